@@ -1,0 +1,419 @@
+// The immutable in-memory model of a loaded presentation. It stores what the
+// XML says, not what it means after inheritance: a scheme colour stays a
+// scheme colour and a placeholder without its own transform has none here.
+// Lengths are EMU (i64), angles 60000ths of a degree, DrawingML percentages
+// their raw integers (100000 = 100 %). Absent values are std::nullopt,
+// distinct from zero and from empty text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace deckforge {
+
+// Ordered by the byte order of the names.
+using MediaMap = std::map<std::string, std::string, std::less<>>;
+
+struct Rect {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t cx = 0;
+    std::int64_t cy = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Transform {
+    std::optional<Rect> frame;
+    std::optional<Rect> child_frame;
+    std::int32_t rotation = 0;
+    bool flip_h = false;
+    bool flip_v = false;
+};
+
+struct Placeholder {
+    std::optional<std::string> ph_type;
+    std::optional<std::uint32_t> idx;
+};
+
+struct AdjustValue {
+    std::string name;
+    std::string formula;
+};
+
+struct Geometry {
+    std::optional<std::string> preset;
+    std::vector<AdjustValue> adjust;
+};
+
+enum class ColorModifierKind : std::uint8_t { LumMod, LumOff, Tint, Shade, Alpha, SatMod };
+
+struct ColorModifier {
+    ColorModifierKind kind;
+    std::int32_t value;
+};
+
+struct RgbColor {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+};
+
+struct Color {
+    // Either three bytes or a scheme slot name such as "accent1".
+    std::variant<RgbColor, std::string> value;
+    std::vector<ColorModifier> modifiers;
+};
+
+struct SolidFill {
+    Color color;
+};
+struct NoFill {};
+struct GradientFill {
+    std::vector<Color> stops;
+};
+struct BlipFill {
+    std::string rel_id;
+};
+using Fill = std::variant<SolidFill, NoFill, GradientFill, BlipFill>;
+
+struct Line {
+    std::optional<std::int64_t> width;
+    std::optional<std::string> dash;
+    std::optional<Color> color;
+};
+
+struct StyleRef {
+    std::uint32_t idx = 0;
+    std::optional<Color> color;
+};
+
+struct FontRef {
+    std::string idx;
+    std::optional<Color> color;
+};
+
+struct StyleRefs {
+    std::optional<StyleRef> line;
+    std::optional<StyleRef> fill;
+    std::optional<StyleRef> effect;
+    std::optional<FontRef> font;
+};
+
+struct PercentSpacing {
+    std::int64_t value;
+};
+struct PointSpacing {
+    float value;
+};
+using Spacing = std::variant<PercentSpacing, PointSpacing>;
+
+struct BulletUnset {};
+struct NoBullet {};
+struct CharBullet {
+    std::string character;
+};
+struct AutoNumberBullet {
+    std::optional<std::string> scheme;
+    std::optional<std::int64_t> start;
+};
+using Bullet = std::variant<BulletUnset, NoBullet, CharBullet, AutoNumberBullet>;
+
+struct RunProperties {
+    std::optional<float> size_pt;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> underline;
+    std::optional<bool> strike;
+    std::optional<std::string> latin;
+    std::optional<std::string> ea;
+    std::optional<std::string> cs;
+    std::optional<Color> color;
+};
+
+struct ParagraphProperties {
+    std::optional<std::string> align;
+    std::optional<std::int64_t> margin_left;
+    std::optional<std::int64_t> indent;
+    std::optional<Spacing> line_spacing;
+    std::optional<Spacing> space_before;
+    std::optional<Spacing> space_after;
+    Bullet bullet;
+    std::optional<std::string> bullet_font;
+    std::optional<std::int64_t> bullet_size;
+    RunProperties default_run;
+};
+
+enum class RunKind : std::uint8_t { Text, Break, Field };
+
+struct Run {
+    std::string text;
+    RunKind kind = RunKind::Text;
+    std::optional<std::string> field_type;
+    RunProperties properties;
+};
+
+struct Paragraph {
+    std::uint8_t level = 0;
+    std::optional<std::string> align;
+    ParagraphProperties properties;
+    std::vector<Run> runs;
+};
+
+struct ListStyle {
+    std::optional<ParagraphProperties> default_level;
+    // Levels 1 to 9 at indices 0 to 8.
+    std::array<std::optional<ParagraphProperties>, 9> levels;
+
+    bool all_levels_absent() const {
+        for (const auto& level : levels) {
+            if (level) return false;
+        }
+        return true;
+    }
+};
+
+struct TextStyles {
+    ListStyle title;
+    ListStyle body;
+    ListStyle other;
+};
+
+struct AutofitUnset {};
+struct NormAutofit {
+    std::optional<std::int64_t> font_scale;
+    std::optional<std::int64_t> line_spacing_reduction;
+};
+struct NoAutofit {};
+struct ShapeAutofit {};
+using Autofit = std::variant<AutofitUnset, NormAutofit, NoAutofit, ShapeAutofit>;
+
+struct BodyProperties {
+    std::optional<std::string> anchor;
+    std::optional<bool> anchor_ctr;
+    std::optional<std::int64_t> inset_left;
+    std::optional<std::int64_t> inset_top;
+    std::optional<std::int64_t> inset_right;
+    std::optional<std::int64_t> inset_bottom;
+    std::optional<bool> wrap;
+    std::optional<std::string> vert;
+    Autofit autofit;
+};
+
+struct TextBody {
+    BodyProperties body_properties;
+    std::optional<ListStyle> list_style;
+    std::vector<Paragraph> paragraphs;
+};
+
+struct TableCell {
+    std::vector<Paragraph> paragraphs;
+    std::int32_t col_span = 1;
+    std::int32_t row_span = 1;
+    bool merged = false;
+    std::optional<Color> fill;
+    std::optional<std::int64_t> margin_left;
+    std::optional<std::int64_t> margin_right;
+    std::optional<std::int64_t> margin_top;
+    std::optional<std::int64_t> margin_bottom;
+    std::optional<std::string> anchor;
+    std::optional<Line> border_left;
+    std::optional<Line> border_right;
+    std::optional<Line> border_top;
+    std::optional<Line> border_bottom;
+};
+
+struct TableRow {
+    std::optional<std::int64_t> height;
+    std::vector<TableCell> cells;
+};
+
+struct Table {
+    std::vector<std::int64_t> col_widths;
+    std::vector<TableRow> rows;
+    std::optional<std::string> style_id;
+};
+
+// The twelve mapping names of a colour map, each naming a scheme slot.
+struct ColorMap {
+    std::string bg1 = "lt1";
+    std::string tx1 = "dk1";
+    std::string bg2 = "lt2";
+    std::string tx2 = "dk2";
+    std::string accent1 = "accent1";
+    std::string accent2 = "accent2";
+    std::string accent3 = "accent3";
+    std::string accent4 = "accent4";
+    std::string accent5 = "accent5";
+    std::string accent6 = "accent6";
+    std::string hlink = "hlink";
+    std::string fol_hlink = "folHlink";
+};
+
+struct BackgroundNotSet {};
+struct NoBackground {};
+struct FillBackground {
+    Fill fill;
+};
+struct PictureBackground {
+    std::optional<std::string> media_name;
+};
+struct ReferenceBackground {
+    std::uint32_t idx = 0;
+    std::optional<Color> color;
+};
+using Background =
+    std::variant<BackgroundNotSet, NoBackground, FillBackground, PictureBackground, ReferenceBackground>;
+
+struct ThemeFonts {
+    std::optional<std::string> latin;
+    std::optional<std::string> ea;
+    std::optional<std::string> cs;
+};
+
+struct Theme {
+    // dk1, lt1, dk2, lt2, accent1 to accent6, hlink, folHlink.
+    std::array<RgbColor, 12> color_scheme{RgbColor{0, 0, 0},       RgbColor{255, 255, 255}, RgbColor{0, 0, 0},
+                                          RgbColor{255, 255, 255}, RgbColor{},              RgbColor{},
+                                          RgbColor{},              RgbColor{},              RgbColor{},
+                                          RgbColor{},              RgbColor{},              RgbColor{}};
+    ThemeFonts major_font;
+    ThemeFonts minor_font;
+    std::vector<std::optional<Color>> fill_styles;
+    std::vector<Line> line_styles;
+};
+
+struct Shape;
+
+struct TextShape {
+    std::optional<Transform> transform;
+    std::optional<Placeholder> placeholder;
+    TextBody text_body;
+};
+
+struct AutoShape {
+    std::optional<Transform> transform;
+    std::optional<Placeholder> placeholder;
+    Geometry geometry;
+    std::optional<Fill> fill;
+    std::optional<Line> line;
+    std::optional<StyleRefs> style_refs;
+    std::optional<TextBody> text_body;
+};
+
+struct ConnectorShape {
+    std::optional<Transform> transform;
+    Geometry geometry;
+    std::optional<Fill> fill;
+    std::optional<Line> line;
+    std::optional<StyleRefs> style_refs;
+};
+
+struct PictureShape {
+    std::optional<Transform> transform;
+    std::optional<Placeholder> placeholder;
+    std::string rel_id;
+    std::optional<std::string> media_name;
+    std::uint64_t image_bytes_len = 0;
+    std::optional<std::array<std::int32_t, 4>> crop;
+    std::optional<std::array<std::int32_t, 4>> fill_rect;
+};
+
+struct GroupShape {
+    std::optional<Transform> transform;
+    std::vector<Shape> children;
+};
+
+struct TableShape {
+    std::optional<Transform> transform;
+    Table table;
+};
+
+struct GraphicFrameShape {
+    std::optional<Transform> transform;
+    std::optional<std::string> uri;
+};
+
+struct Shape {
+    std::variant<TextShape, AutoShape, ConnectorShape, PictureShape, GroupShape, TableShape, GraphicFrameShape>
+        value;
+};
+
+// The result of parsing one slide, layout or master part.
+struct ParsedPart {
+    std::vector<Shape> shapes;
+    std::optional<ColorMap> color_map;
+    std::optional<ColorMap> color_map_override;
+    Background background;
+    std::optional<TextStyles> text_styles;
+};
+
+struct SlideRecord {
+    std::vector<Shape> shapes;
+    std::optional<ColorMap> color_map_override;
+    Background background;
+    std::optional<std::string> layout_name;
+    std::optional<std::string> master_name;
+    std::optional<std::string> notes;
+};
+
+struct LayoutRecord {
+    std::vector<Shape> shapes;
+    std::optional<ColorMap> color_map_override;
+    Background background;
+    std::optional<std::string> master_name;
+};
+
+struct MasterRecord {
+    std::vector<Shape> shapes;
+    std::optional<ColorMap> color_map;
+    Background background;
+    std::optional<TextStyles> text_styles;
+    std::optional<std::string> theme_name;
+};
+
+struct SlideSize {
+    std::int64_t cx = 0;
+    std::int64_t cy = 0;
+};
+
+struct PresentationModel {
+    std::vector<SlideRecord> slides;
+    SlideSize slide_size;
+    MediaMap media;
+    std::map<std::string, LayoutRecord, std::less<>> layouts;
+    std::map<std::string, MasterRecord, std::less<>> masters;
+    std::map<std::string, Theme, std::less<>> themes;
+    std::optional<ListStyle> default_text_style;
+};
+
+// After loading, the model is held as three separately shared pieces so that
+// a slide handle keeps only what it needs alive.
+struct SlideData {
+    std::vector<SlideRecord> slides;
+    SlideSize slide_size;
+};
+
+struct RenderContext {
+    std::map<std::string, LayoutRecord, std::less<>> layouts;
+    std::map<std::string, MasterRecord, std::less<>> masters;
+    std::map<std::string, Theme, std::less<>> themes;
+    std::optional<ListStyle> default_text_style;
+};
+
+struct SharedPresentation {
+    std::shared_ptr<const SlideData> slide_data;
+    std::shared_ptr<const MediaMap> media;
+    std::shared_ptr<const RenderContext> render_context;
+};
+
+// Splits a loaded model into its shared pieces without copying.
+SharedPresentation share_model(PresentationModel&& model);
+
+}  // namespace deckforge

@@ -1,0 +1,237 @@
+#include "loader.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "decimal.hpp"
+#include "notes.hpp"
+#include "package.hpp"
+#include "part_parser.hpp"
+#include "ppt-core/ppt_core.hpp"
+#include "relationships.hpp"
+#include "text_body.hpp"
+#include "theme.hpp"
+#include "xml_reader.hpp"
+
+namespace deckforge {
+
+namespace {
+
+using Event = XmlReader::Event;
+
+constexpr std::string_view kLayoutFolder = "ppt/slideLayouts/";
+constexpr std::string_view kMasterFolder = "ppt/slideMasters/";
+constexpr std::string_view kThemeFolder = "ppt/theme/";
+
+// What ppt/presentation.xml contributes.
+struct PresentationPart {
+    std::vector<std::string> slide_rel_ids;
+    SlideSize slide_size;
+    std::optional<ListStyle> default_text_style;
+};
+
+PresentationPart scan_presentation(std::string_view xml) {
+    PresentationPart part;
+    XmlReader reader(xml);
+    for (;;) {
+        const Event event = reader.next();
+        if (event == Event::EndOfDocument || event == Event::Error) break;
+        if (event != Event::StartElement && event != Event::EmptyElement) continue;
+        const auto name = reader.local_name();
+        if (name == "defaultTextStyle" && event == Event::StartElement) {
+            ListStyle style = parse_list_style(reader);
+            if (!style.all_levels_absent()) part.default_text_style = std::move(style);
+        } else if (name == "sldId") {
+            if (auto id = reader.attribute("r:id")) part.slide_rel_ids.push_back(std::move(*id));
+        } else if (name == "sldSz") {
+            reader.for_each_attribute([&](std::string_view attribute, std::string_view value) {
+                if (attribute == "cx") part.slide_size.cx = parse_i64(value).value_or(0);
+                if (attribute == "cy") part.slide_size.cy = parse_i64(value).value_or(0);
+            });
+        }
+    }
+    return part;
+}
+
+// The number N of a final segment "slideN.xml".
+std::optional<std::uint32_t> slide_number(std::string_view part_name) {
+    std::string_view file = last_segment(part_name);
+    if (!file.starts_with("slide") || !file.ends_with(".xml")) return std::nullopt;
+    file.remove_prefix(5);
+    file.remove_suffix(4);
+    return parse_u32(file);
+}
+
+// Slide parts found by name when the presentation does not list any.
+std::vector<std::string> scan_slide_parts(const Package& package) {
+    std::vector<std::string> names;
+    for (const auto& [name, content] : package) {
+        if (name.starts_with("ppt/slides/slide") && name.ends_with(".xml") &&
+            name.find("_rels/") == std::string::npos) {
+            names.push_back(name);
+        }
+    }
+    // Numbered parts first, by number; the rest keep package order.
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const auto na = slide_number(a);
+        const auto nb = slide_number(b);
+        if (na && nb) return *na < *nb;
+        return na.has_value() && !nb.has_value();
+    });
+    return names;
+}
+
+std::vector<std::string> order_slides(const Package& package, const PresentationPart& presentation) {
+    std::vector<std::string> slides;
+    const auto rels_text = part_text(package, "ppt/_rels/presentation.xml.rels");
+    if (!presentation.slide_rel_ids.empty() && rels_text) {
+        const Relationships relationships = parse_relationships(rels_text->view());
+        for (const auto& id : presentation.slide_rel_ids) {
+            const auto found = relationships.find(id);
+            if (found == relationships.end()) continue;
+            std::string part_name = resolve_target(found->second.target);
+            if (package.contains(part_name)) slides.push_back(std::move(part_name));
+        }
+    }
+    if (slides.empty()) slides = scan_slide_parts(package);
+    return slides;
+}
+
+// Bare file name of the part that `part_name`'s relationships point to with
+// a type containing `type_fragment`.
+std::optional<std::string> related_file_name(const Package& package, std::string_view part_name,
+                                             std::string_view type_fragment) {
+    const auto rels = part_rels_text(package, part_name);
+    if (!rels) return std::nullopt;
+    auto target = find_target_by_type(rels->view(), type_fragment);
+    if (!target) return std::nullopt;
+    return std::string(last_segment(*target));
+}
+
+class Loader {
+public:
+    Loader(Package& package, LoadStats& stats) : package_(package), stats_(stats) {}
+
+    CoreResult<PresentationModel> run() {
+        auto presentation_text = presentation_xml(package_);
+        if (!presentation_text) return std::unexpected(std::move(presentation_text.error()));
+        PresentationPart presentation = scan_presentation(presentation_text->view());
+
+        const MediaLengths lengths = media_lengths(package_);
+        for (const auto& part_name : order_slides(package_, presentation)) load_slide(part_name, lengths);
+        if (model_.slides.empty()) return std::unexpected(CoreError::xml("no slides could be parsed"));
+
+        for (const auto& slide : model_.slides) share_dependencies(slide);
+
+        model_.slide_size = presentation.slide_size;
+        model_.default_text_style = std::move(presentation.default_text_style);
+        model_.media = take_media_map(package_);
+        return std::move(model_);
+    }
+
+private:
+    void load_slide(const std::string& part_name, const MediaLengths& lengths) {
+        const auto text = part_text(package_, part_name);
+        if (!text) return;
+        const auto rels = part_rels_text(package_, part_name);
+        std::optional<std::string_view> rels_view;
+        if (rels) rels_view = rels->view();
+
+        ParsedPart parsed = parse_part(text->view(), rels_view, lengths);
+        ++stats_.slides_parsed;
+
+        SlideRecord slide;
+        slide.shapes = std::move(parsed.shapes);
+        slide.color_map_override = std::move(parsed.color_map_override);
+        slide.background = std::move(parsed.background);
+        if (rels) {
+            const Relationships relationships = parse_relationships(rels->view());
+            if (auto layout = find_target_by_type(relationships, "slideLayout")) {
+                slide.layout_name = std::string(last_segment(*layout));
+                slide.master_name = master_of_layout(*slide.layout_name);
+            }
+            if (auto notes_part = find_target_by_type(relationships, "notesSlide")) {
+                if (const auto notes_text = part_text(package_, *notes_part)) {
+                    slide.notes = extract_notes_text(notes_text->view());
+                }
+            }
+        }
+        model_.slides.push_back(std::move(slide));
+    }
+
+    // Many slides share one layout: its relationships are read once.
+    const std::optional<std::string>& master_of_layout(const std::string& layout_name) {
+        auto found = layout_masters_.find(layout_name);
+        if (found == layout_masters_.end()) {
+            const std::string layout_part = std::string(kLayoutFolder) + layout_name;
+            found = layout_masters_.emplace(layout_name, related_file_name(package_, layout_part, "slideMaster")).first;
+        }
+        return found->second;
+    }
+
+    void share_dependencies(const SlideRecord& slide) {
+        if (slide.layout_name && !model_.layouts.contains(*slide.layout_name)) {
+            const std::string part_name = std::string(kLayoutFolder) + *slide.layout_name;
+            if (const auto text = part_text(package_, part_name)) {
+                ParsedPart parsed = parse_part(text->view(), std::nullopt, no_media_);
+                ++stats_.layouts_parsed;
+                LayoutRecord layout;
+                layout.shapes = std::move(parsed.shapes);
+                layout.color_map_override = std::move(parsed.color_map_override);
+                layout.background = std::move(parsed.background);
+                layout.master_name = master_of_layout(*slide.layout_name);
+                model_.layouts.emplace(*slide.layout_name, std::move(layout));
+            }
+        }
+        if (!slide.layout_name) return;
+        const auto layout = model_.layouts.find(*slide.layout_name);
+        if (layout == model_.layouts.end() || !layout->second.master_name) return;
+        const std::string& master_name = *layout->second.master_name;
+
+        if (!model_.masters.contains(master_name)) {
+            const std::string part_name = std::string(kMasterFolder) + master_name;
+            if (const auto text = part_text(package_, part_name)) {
+                ParsedPart parsed = parse_part(text->view(), std::nullopt, no_media_);
+                ++stats_.masters_parsed;
+                MasterRecord master;
+                master.shapes = std::move(parsed.shapes);
+                master.color_map = std::move(parsed.color_map);
+                master.background = std::move(parsed.background);
+                master.text_styles = std::move(parsed.text_styles);
+                master.theme_name = related_file_name(package_, part_name, "theme");
+                model_.masters.emplace(master_name, std::move(master));
+            }
+        }
+        const auto master = model_.masters.find(master_name);
+        if (master == model_.masters.end() || !master->second.theme_name) return;
+        const std::string& theme_name = *master->second.theme_name;
+
+        if (!model_.themes.contains(theme_name)) {
+            if (const auto text = part_text(package_, std::string(kThemeFolder) + theme_name)) {
+                model_.themes.emplace(theme_name, parse_theme(text->view()));
+                ++stats_.themes_parsed;
+            }
+        }
+    }
+
+    Package& package_;
+    LoadStats& stats_;
+    PresentationModel model_;
+    const MediaLengths no_media_;
+    std::map<std::string, std::optional<std::string>, std::less<>> layout_masters_;
+};
+
+}  // namespace
+
+CoreResult<PresentationModel> load_presentation(std::string_view package_bytes, LoadStats* stats) {
+    auto package = open_package(package_bytes);
+    if (!package) return std::unexpected(std::move(package.error()));
+    LoadStats local_stats;
+    return Loader(*package, stats != nullptr ? *stats : local_stats).run();
+}
+
+CoreResult<PresentationModel> load_presentation(std::string_view package_bytes) {
+    return load_presentation(package_bytes, nullptr);
+}
+
+}  // namespace deckforge

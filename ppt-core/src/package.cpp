@@ -1,0 +1,192 @@
+// Validation contract: the archive is opened with libzip from memory; each
+// entry is read by index in central-directory order. Encrypted entries and
+// unsupported compression methods fail the open, as does any entry whose
+// data cannot be inflated or does not match its declared size. Memory is
+// bounded: no entry may declare more than kMaxPartBytes and the package as
+// a whole no more than kMaxPackageBytes, checked before allocating.
+#include "package.hpp"
+
+#include <zip.h>
+
+#include <memory>
+
+namespace deckforge {
+
+namespace {
+
+// Larger than any real slide part or embedded image; a declared size above
+// it is a decompression bomb, not a deck.
+constexpr std::uint64_t kMaxPartBytes = std::uint64_t{1} << 30;
+// The whole package is held inflated in memory at once.
+constexpr std::uint64_t kMaxPackageBytes = std::uint64_t{4} << 30;
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using ArchiveHandle = std::unique_ptr<zip_t, ArchiveCloser>;
+using EntryHandle = std::unique_ptr<zip_file_t, EntryCloser>;
+
+std::string libzip_message(zip_error_t* error) {
+    const char* text = zip_error_strerror(error);
+    return text != nullptr ? text : "unknown error";
+}
+
+bool is_directory_name(std::string_view name) {
+    return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
+
+// Reads exactly `declared` bytes; more or fewer is an inconsistent entry.
+CoreResult<std::string> read_entry(zip_file_t* file, std::string_view name, std::uint64_t declared) {
+    auto fail = [&](std::string_view message) {
+        return std::unexpected(CoreError::zip("read " + std::string(name) + ": " + std::string(message)));
+    };
+    std::string content;
+    content.resize(static_cast<std::size_t>(declared));
+    std::uint64_t filled = 0;
+    while (filled < declared) {
+        const zip_int64_t got = zip_fread(file, content.data() + filled, declared - filled);
+        if (got < 0) return fail(zip_file_strerror(file));
+        if (got == 0) return fail("entry is shorter than its declared size");
+        filled += static_cast<std::uint64_t>(got);
+    }
+    char probe = 0;
+    const zip_int64_t extra = zip_fread(file, &probe, 1);
+    if (extra < 0) return fail(zip_file_strerror(file));
+    if (extra > 0) return fail("entry is longer than its declared size");
+    return content;
+}
+
+}  // namespace
+
+CoreResult<Package> open_package(std::string_view archive_bytes) {
+    zip_error_t error;
+    // libzip reads zero bytes as a new, empty archive; for us it is no archive.
+    if (archive_bytes.empty()) {
+        zip_error_init_with_code(&error, ZIP_ER_NOZIP);
+        std::string message = libzip_message(&error);
+        zip_error_fini(&error);
+        return std::unexpected(CoreError::zip("open archive: " + message));
+    }
+    zip_error_init(&error);
+    // The source does not own the bytes: the caller keeps them alive for the
+    // whole open, and nothing is read after it.
+    zip_source_t* source = zip_source_buffer_create(archive_bytes.data(), archive_bytes.size(), 0, &error);
+    if (source == nullptr) {
+        std::string message = libzip_message(&error);
+        zip_error_fini(&error);
+        return std::unexpected(CoreError::zip("open archive: " + message));
+    }
+    ArchiveHandle archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!archive) {
+        zip_source_free(source);
+        std::string message = libzip_message(&error);
+        zip_error_fini(&error);
+        return std::unexpected(CoreError::zip("open archive: " + message));
+    }
+    zip_error_fini(&error);
+
+    Package package;
+    std::uint64_t total = 0;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const auto entry_error = [&](std::string_view message) {
+            return std::unexpected(
+                CoreError::zip("entry " + std::to_string(index) + ": " + std::string(message)));
+        };
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+            return entry_error(zip_strerror(archive.get()));
+        }
+        EntryHandle file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+        if (!file) return entry_error(zip_strerror(archive.get()));
+        if ((stat.valid & ZIP_STAT_NAME) == 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+            return entry_error("entry has no name or size");
+        }
+        const std::string_view name = stat.name;
+        if (is_directory_name(name)) continue;
+        if (stat.size > kMaxPartBytes || stat.size > kMaxPackageBytes - total) {
+            return std::unexpected(CoreError::zip("read " + std::string(name) +
+                                                  ": uncompressed size exceeds the package limit"));
+        }
+        auto content = read_entry(file.get(), name, stat.size);
+        if (!content) return std::unexpected(std::move(content.error()));
+        total += stat.size;
+        // A later entry with the same name replaces the earlier one.
+        package.insert_or_assign(std::string(name), std::move(*content));
+    }
+    return package;
+}
+
+std::optional<PartText> part_text(const Package& package, std::string_view part_name) {
+    const auto found = package.find(part_name);
+    if (found == package.end()) return std::nullopt;
+    return PartText::decode(found->second);
+}
+
+CoreResult<PartText> presentation_xml(const Package& package) {
+    auto text = part_text(package, "ppt/presentation.xml");
+    if (!text) return std::unexpected(CoreError::zip("missing ppt/presentation.xml"));
+    return std::move(*text);
+}
+
+std::string rels_path(std::string_view part_name) {
+    const auto slash = part_name.rfind('/');
+    if (slash == std::string_view::npos) return "_rels/" + std::string(part_name) + ".rels";
+    std::string path(part_name.substr(0, slash));
+    path += "/_rels/";
+    path += part_name.substr(slash + 1);
+    path += ".rels";
+    return path;
+}
+
+std::optional<PartText> part_rels_text(const Package& package, std::string_view part_name) {
+    return part_text(package, rels_path(part_name));
+}
+
+namespace {
+
+constexpr std::string_view kMediaFolder = "ppt/media/";
+
+// Calls visit(bare_name, content) for each part directly inside ppt/media/.
+template <class PackageRef, class Visitor>
+void for_each_media_part(PackageRef& package, Visitor&& visit) {
+    for (auto it = package.lower_bound(kMediaFolder); it != package.end(); ++it) {
+        const std::string_view name = it->first;
+        if (!name.starts_with(kMediaFolder)) break;
+        const std::string_view bare = name.substr(kMediaFolder.size());
+        if (bare.empty() || bare.find('/') != std::string_view::npos) continue;
+        visit(bare, it->second);
+    }
+}
+
+}  // namespace
+
+MediaMap media_map(const Package& package) {
+    MediaMap media;
+    for_each_media_part(package, [&](std::string_view bare, const std::string& content) {
+        media.emplace_hint(media.end(), std::string(bare), content);
+    });
+    return media;
+}
+
+MediaMap take_media_map(Package& package) {
+    MediaMap media;
+    for_each_media_part(package, [&](std::string_view bare, std::string& content) {
+        media.emplace_hint(media.end(), std::string(bare), std::move(content));
+    });
+    return media;
+}
+
+MediaLengths media_lengths(const Package& package) {
+    MediaLengths lengths;
+    for_each_media_part(package, [&](std::string_view bare, const std::string& content) {
+        lengths.emplace_hint(lengths.end(), std::string(bare), content.size());
+    });
+    return lengths;
+}
+
+}  // namespace deckforge

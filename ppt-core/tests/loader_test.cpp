@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "loader.hpp"
+#include "ppt-core/ppt_core.hpp"
+#include "zip_writer.hpp"
+
+namespace deckforge {
+namespace {
+
+using Parts = std::map<std::string, std::string>;
+
+constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+std::string relationship(std::string_view id, std::string_view type, std::string_view target) {
+    return "<Relationship Id=\"" + std::string(id) + "\" Type=\"" + std::string(kRelNs) + std::string(type) +
+           "\" Target=\"" + std::string(target) + "\"/>";
+}
+
+std::string rels(std::string_view body) {
+    return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+           std::string(body) + "</Relationships>";
+}
+
+std::string presentation(std::string_view slide_ids, std::string_view size = R"(<p:sldSz cx="12192000" cy="6858000"/>)") {
+    return R"(<p:presentation xmlns:p="urn:p" xmlns:r="urn:r"><p:sldIdLst>)" + std::string(slide_ids) +
+           "</p:sldIdLst>" + std::string(size) + "</p:presentation>";
+}
+
+std::string slide_xml(std::string_view marker) {
+    return R"(<p:sld xmlns:p="urn:p"><p:cSld name=")" + std::string(marker) + R"("><p:spTree/></p:cSld></p:sld>)";
+}
+
+// A deck whose slide N uses layout (N % 2) + 1; both layouts share master 1
+// with theme 1.
+Parts three_slide_deck() {
+    Parts parts;
+    parts["ppt/presentation.xml"] = presentation(
+        R"(<p:sldId id="256" r:id="rId3"/><p:sldId id="257" r:id="rId1"/><p:sldId id="258" r:id="rId2"/>)");
+    parts["ppt/_rels/presentation.xml.rels"] = rels(relationship("rId1", "slide", "slides/slide1.xml") +
+                                                    relationship("rId2", "slide", "slides/slide2.xml") +
+                                                    relationship("rId3", "slide", "/ppt/slides/slide3.xml") +
+                                                    relationship("rId9", "slideMaster", "slideMasters/slideMaster1.xml"));
+    for (int n = 1; n <= 3; ++n) {
+        const std::string name = "slide" + std::to_string(n) + ".xml";
+        parts["ppt/slides/" + name] = slide_xml(name);
+        parts["ppt/slides/_rels/" + name + ".rels"] =
+            rels(relationship("rId1", "slideLayout", "../slideLayouts/slideLayout" + std::to_string(n % 2 + 1) + ".xml"));
+    }
+    for (int n = 1; n <= 2; ++n) {
+        const std::string name = "slideLayout" + std::to_string(n) + ".xml";
+        parts["ppt/slideLayouts/" + name] = "<p:sldLayout/>";
+        parts["ppt/slideLayouts/_rels/" + name + ".rels"] =
+            rels(relationship("rId1", "slideMaster", "../slideMasters/slideMaster1.xml"));
+    }
+    parts["ppt/slideMasters/slideMaster1.xml"] = "<p:sldMaster/>";
+    parts["ppt/slideMasters/_rels/slideMaster1.xml.rels"] =
+        rels(relationship("rId1", "slideLayout", "../slideLayouts/slideLayout1.xml") +
+             relationship("rId2", "theme", "../theme/theme1.xml"));
+    parts["ppt/theme/theme1.xml"] = "<a:theme/>";
+    return parts;
+}
+
+CoreResult<PresentationModel> load(const Parts& parts, LoadStats* stats = nullptr) {
+    return load_presentation(testing::make_package(parts), stats);
+}
+
+std::vector<std::string> layout_names(const PresentationModel& model) {
+    std::vector<std::string> names;
+    for (const auto& slide : model.slides) names.push_back(slide.layout_name.value_or("-"));
+    return names;
+}
+
+TEST(Loader, OrdersSlidesBySlideIdListAndChainsLayoutsMastersThemes) {
+    LoadStats stats;
+    const auto model = load(three_slide_deck(), &stats);
+    ASSERT_TRUE(model) << model.error().display();
+    // slide3 is listed first; slide N uses layout (N % 2) + 1.
+    EXPECT_EQ(layout_names(*model),
+              (std::vector<std::string>{"slideLayout2.xml", "slideLayout2.xml", "slideLayout1.xml"}));
+    for (const auto& slide : model->slides) EXPECT_EQ(slide.master_name, "slideMaster1.xml");
+    EXPECT_EQ(model->slide_size.cx, 12192000);
+    EXPECT_EQ(model->slide_size.cy, 6858000);
+    ASSERT_EQ(model->layouts.size(), 2u);
+    EXPECT_EQ(model->layouts.at("slideLayout1.xml").master_name, "slideMaster1.xml");
+    ASSERT_EQ(model->masters.size(), 1u);
+    EXPECT_EQ(model->masters.at("slideMaster1.xml").theme_name, "theme1.xml");
+    EXPECT_TRUE(model->themes.contains("theme1.xml"));
+    // Shared parts are parsed once however many slides use them.
+    EXPECT_EQ(stats.slides_parsed, 3u);
+    EXPECT_EQ(stats.layouts_parsed, 2u);
+    EXPECT_EQ(stats.masters_parsed, 1u);
+    EXPECT_EQ(stats.themes_parsed, 1u);
+}
+
+TEST(Loader, SkipsSlidesWhoseRelationshipOrPartIsMissing) {
+    Parts parts = three_slide_deck();
+    parts["ppt/presentation.xml"] = presentation(
+        R"(<p:sldId r:id="rId1"/><p:sldId r:id="rId404"/><p:sldId r:id="rId7"/><p:sldId/><p:sldId r:id="rId2"/><p:sldId r:id="rId1"/>)");
+    parts["ppt/_rels/presentation.xml.rels"] = rels(relationship("rId1", "slide", "slides/slide1.xml") +
+                                                    relationship("rId2", "slide", "slides/slide2.xml") +
+                                                    relationship("rId7", "slide", "slides/slide7.xml"));
+    const auto model = load(parts);
+    ASSERT_TRUE(model);
+    // slide1 is listed twice and loads twice; rId404 and the missing slide7 are skipped.
+    EXPECT_EQ(layout_names(*model),
+              (std::vector<std::string>{"slideLayout2.xml", "slideLayout1.xml", "slideLayout2.xml"}));
+}
+
+TEST(Loader, FallsBackToNumericPartOrderWithoutPresentationRelationships) {
+    Parts parts;
+    parts["ppt/presentation.xml"] = presentation(R"(<p:sldId r:id="rId1"/>)");
+    for (const char* name : {"slide10.xml", "slide2.xml", "slide1.xml", "slideX.xml", "slide+3.xml"}) {
+        parts[std::string("ppt/slides/") + name] = slide_xml(name);
+        parts[std::string("ppt/slides/_rels/") + name + ".rels"] =
+            rels(relationship("rId1", "slideLayout", std::string("../slideLayouts/") + name));
+    }
+    const auto model = load(parts);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(layout_names(*model), (std::vector<std::string>{"slide1.xml", "slide2.xml", "slide+3.xml",
+                                                              "slide10.xml", "slideX.xml"}));
+}
+
+TEST(Loader, FailuresThatStopALoad) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no presentation part", testing::make_package({{"ppt/slides/slide1.xml", "<s/>"}}),
+         "zip error: missing ppt/presentation.xml"},
+        {"no slides", testing::make_package({{"ppt/presentation.xml", presentation("")}}),
+         "xml error: no slides could be parsed"},
+        {"listed slide missing, none to scan",
+         testing::make_package({{"ppt/presentation.xml", presentation(R"(<p:sldId r:id="rId1"/>)")},
+                                {"ppt/_rels/presentation.xml.rels", rels(relationship("rId1", "slide", "slides/slide1.xml"))}}),
+         "xml error: no slides could be parsed"},
+    };
+    for (const auto& c : cases) {
+        const auto model = load_presentation(c.bytes);
+        ASSERT_FALSE(model) << c.name;
+        EXPECT_EQ(model.error().display(), c.message) << c.name;
+    }
+    const auto empty = load_presentation("");
+    ASSERT_FALSE(empty);
+    EXPECT_TRUE(empty.error().display().starts_with("zip error: open archive: "));
+}
+
+TEST(Loader, SlideSizeParsing) {
+    struct Case {
+        std::string size;
+        std::int64_t cx;
+        std::int64_t cy;
+    };
+    const Case cases[] = {
+        {R"(<p:sldSz cx="9144000" cy="6858000" type="screen4x3"/>)", 9144000, 6858000},
+        {"", 0, 0},
+        {R"(<p:sldSz cx="12.5" cy="+5"/>)", 0, 5},
+        {R"(<p:sldSz cx="99999999999999999999" cy="-7"/>)", 0, -7},
+        {R"(<p:sldSz cx="" cy="-"/>)", 0, 0},
+    };
+    for (const auto& c : cases) {
+        Parts parts = three_slide_deck();
+        parts["ppt/presentation.xml"] = presentation(R"(<p:sldId r:id="rId1"/>)", c.size);
+        const auto model = load(parts);
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->slide_size.cx, c.cx) << c.size;
+        EXPECT_EQ(model->slide_size.cy, c.cy) << c.size;
+    }
+}
+
+TEST(Loader, NotesLayoutsAndMastersMayBeAbsent) {
+    Parts parts = three_slide_deck();
+    // slide1: notes; slide2: layout part missing; slide3: relationships malformed after the layout.
+    parts["ppt/slides/_rels/slide1.xml.rels"] =
+        rels(relationship("rId1", "slideLayout", "../slideLayouts/slideLayout2.xml") +
+             relationship("rId2", "notesSlide", "../notesSlides/notesSlide1.xml"));
+    parts["ppt/notesSlides/notesSlide1.xml"] =
+        R"(<p:notes><p:cSld><p:spTree><p:sp><p:nvSpPr><p:nvPr><p:ph type="body"/></p:nvPr></p:nvSpPr>)"
+        R"(<p:txBody><a:p><a:r><a:t>Remember</a:t></a:r></a:p></p:txBody></p:sp></p:spTree></p:cSld></p:notes>)";
+    parts["ppt/slides/_rels/slide2.xml.rels"] = rels(relationship("rId1", "slideLayout", "../slideLayouts/gone.xml"));
+    parts["ppt/slides/_rels/slide3.xml.rels"] =
+        "<Relationships>" + relationship("rId1", "slideLayout", "../slideLayouts/slideLayout1.xml") +
+        "<Relationship Id=\"rId2\" Type=\"" + std::string(kRelNs) + "notesSlide";
+    parts.erase("ppt/theme/theme1.xml");
+    const auto model = load(parts);
+    ASSERT_TRUE(model) << model.error().display();
+    ASSERT_EQ(model->slides.size(), 3u);
+    const auto& [s3, s1, s2] = std::tie(model->slides[0], model->slides[1], model->slides[2]);
+    EXPECT_EQ(s1.notes, "Remember");
+    EXPECT_EQ(s2.notes, std::nullopt);
+    EXPECT_EQ(s2.layout_name, "gone.xml");
+    EXPECT_EQ(s2.master_name, std::nullopt);
+    EXPECT_EQ(s3.layout_name, "slideLayout1.xml");
+    EXPECT_EQ(s3.notes, std::nullopt);
+    EXPECT_FALSE(model->layouts.contains("gone.xml"));
+    EXPECT_TRUE(model->themes.empty());
+    EXPECT_EQ(model->masters.at("slideMaster1.xml").theme_name, "theme1.xml");
+}
+
+TEST(Loader, MediaMapMovesIntoTheModel) {
+    Parts parts = three_slide_deck();
+    parts["ppt/media/image1.png"] = "PNGDATA";
+    parts["ppt/media/nested/image2.png"] = "no";
+    const auto model = load(parts);
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->media.size(), 1u);
+    EXPECT_EQ(model->media.at("image1.png"), "PNGDATA");
+}
+
+TEST(Loader, ReadWholeFileReportsOperatingSystemErrors) {
+    const auto missing = read_whole_file("/nonexistent/deck.pptx");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind(), ErrorKind::Io);
+    EXPECT_EQ(missing.error().io_kind(), IoKind::NotFound);
+    EXPECT_TRUE(missing.error().display().starts_with("io error: "));
+    const auto directory = read_whole_file("/");
+    ASSERT_FALSE(directory);
+    EXPECT_EQ(directory.error().io_kind(), IoKind::Other);
+}
+
+}  // namespace
+}  // namespace deckforge

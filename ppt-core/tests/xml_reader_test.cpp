@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "xml_reader.hpp"
+
+namespace deckforge {
+namespace {
+
+using Event = XmlReader::Event;
+
+// Renders the event stream compactly: <name> <name/> </name> "text" !error.
+std::string trace(std::string_view xml) {
+    XmlReader reader(xml);
+    std::string out;
+    for (;;) {
+        switch (reader.next()) {
+        case Event::StartElement: out += "<" + std::string(reader.name()) + ">"; break;
+        case Event::EmptyElement: out += "<" + std::string(reader.name()) + "/>"; break;
+        case Event::EndElement: out += "</" + std::string(reader.name()) + ">"; break;
+        case Event::Text: out += "\"" + std::string(reader.text()) + "\""; break;
+        case Event::EndOfDocument: return out;
+        case Event::Error: return out + "!error";
+        }
+    }
+}
+
+TEST(XmlReader, EventsInDocumentOrder) {
+    EXPECT_EQ(trace("<?xml version=\"1.0\"?><!-- c --><p:a xmlns:p=\"urn:p\"><p:b/>x &amp; y<![CDATA[<z>]]><c> </c></p:a>"),
+              "<p:a><p:b/>\"x & y\"\"<z>\"<c>\" \"</c></p:a>");
+}
+
+TEST(XmlReader, MalformedInputEndsWithAnErrorAfterWhatCameBefore) {
+    const std::string early = "<a>" + std::string(4000, ' ') + "<kept/>" + std::string(4000, ' ');
+    EXPECT_TRUE(trace(early + "<b></a>").starts_with("<a>\"")) << "early events survive a later mismatch";
+    EXPECT_NE(trace(early + "<b></a>").find("<kept/>"), std::string::npos);
+    EXPECT_TRUE(trace(early + "<b></a>").ends_with("!error"));
+    EXPECT_EQ(trace("<a><b/>"), "<a><b/>!error");
+    EXPECT_EQ(trace(""), "!error");
+    EXPECT_EQ(trace("not xml"), "!error");
+}
+
+TEST(XmlReader, ErrorIsStickyAndCarriesAMessage) {
+    XmlReader reader("<a>&undefined;</a>");
+    Event event;
+    while ((event = reader.next()) != Event::Error && event != Event::EndOfDocument) {
+    }
+    EXPECT_EQ(event, Event::Error);
+    EXPECT_FALSE(reader.error_message().empty());
+    EXPECT_EQ(reader.next(), Event::Error);
+}
+
+TEST(XmlReader, AttributesByQualifiedNameEntityUnescaped) {
+    XmlReader reader(R"(<p:sldId xmlns:p="urn:p" xmlns:r="urn:r" id="256" r:id="rId&#50;" name="a &lt; b"/>)");
+    ASSERT_EQ(reader.next(), Event::EmptyElement);
+    EXPECT_EQ(reader.local_name(), "sldId");
+    EXPECT_EQ(reader.attribute("r:id"), "rId2");
+    EXPECT_EQ(reader.attribute("id"), "256");
+    EXPECT_EQ(reader.attribute("name"), "a < b");
+    EXPECT_EQ(reader.attribute("missing"), std::nullopt);
+    std::vector<std::string> names;
+    reader.for_each_attribute([&](std::string_view name, std::string_view) { names.emplace_back(name); });
+    EXPECT_EQ(names, (std::vector<std::string>{"id", "r:id", "name"}));
+}
+
+TEST(XmlReader, UndeclaredPrefixesStillParse) {
+    XmlReader reader(R"(<p:sld r:id="x"><a:t>hi</a:t></p:sld>)");
+    ASSERT_EQ(reader.next(), Event::StartElement);
+    EXPECT_EQ(reader.local_name(), "sld");
+    EXPECT_EQ(reader.attribute("r:id"), "x");
+    EXPECT_EQ(trace(R"(<p:sld r:id="x"><a:t>hi</a:t></p:sld>)"), "<p:sld><a:t>\"hi\"</a:t></p:sld>");
+}
+
+TEST(XmlReader, SkipElementConsumesTheWholeSubtree) {
+    XmlReader reader("<r><skip><x><y/>text</x></skip><keep/></r>");
+    ASSERT_EQ(reader.next(), Event::StartElement);
+    ASSERT_EQ(reader.next(), Event::StartElement);
+    ASSERT_EQ(reader.local_name(), "skip");
+    EXPECT_TRUE(reader.skip_element());
+    ASSERT_EQ(reader.next(), Event::EmptyElement);
+    EXPECT_EQ(reader.local_name(), "keep");
+    EXPECT_EQ(reader.next(), Event::EndElement);
+    EXPECT_EQ(reader.next(), Event::EndOfDocument);
+}
+
+TEST(XmlReader, DeepNestingStopsWithAnErrorNotACrash) {
+    std::string xml;
+    for (int i = 0; i < 100000; ++i) xml += "<g>";
+    XmlReader reader(xml);
+    Event event;
+    int starts = 0;
+    while ((event = reader.next()) == Event::StartElement) ++starts;
+    EXPECT_EQ(event, Event::Error);
+    EXPECT_GT(starts, 100);
+    EXPECT_LT(starts, 100000);
+}
+
+TEST(XmlReader, ExternalEntitiesAreNeverFetched) {
+    const std::string xml =
+        "<!DOCTYPE a [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]><a>[&secret;]</a>";
+    const std::string events = trace(xml);
+    EXPECT_TRUE(events == "<a>\"[\"\"]\"</a>" || events.ends_with("!error")) << events;
+}
+
+TEST(XmlReader, LocalNameIsAfterTheLastColon) {
+    EXPECT_EQ(local_name_of("p:sldId"), "sldId");
+    EXPECT_EQ(local_name_of("sldId"), "sldId");
+    EXPECT_EQ(local_name_of("a:b:c"), "c");
+}
+
+}  // namespace
+}  // namespace deckforge

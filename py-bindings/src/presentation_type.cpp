@@ -1,0 +1,157 @@
+#include <new>
+
+#include "errors.hpp"
+#include "handles.hpp"
+#include "messages.hpp"
+#include "pyref.hpp"
+
+namespace deckforge::py {
+
+namespace {
+
+struct PresentationObject {
+    PyObject_HEAD
+    SharedPresentation shared;
+};
+
+PresentationObject* self_of(PyObject* self) { return reinterpret_cast<PresentationObject*>(self); }
+const SlideData& slides_of(PyObject* self) { return *self_of(self)->shared.slide_data; }
+
+void presentation_dealloc(PyObject* self) {
+    PyTypeObject* type = Py_TYPE(self);
+    self_of(self)->shared.~SharedPresentation();
+    auto free_slot = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
+    free_slot(self);
+    Py_DECREF(type);
+}
+
+PyObject* presentation_repr_py(PyObject* self) {
+    return guarded([&]() -> PyObject* {
+        const SlideData& data = slides_of(self);
+        return new_str(presentation_repr(data.slides.size(), data.slide_size.cx, data.slide_size.cy));
+    });
+}
+
+PyObject* get_slide_count(PyObject* self, void*) { return PyLong_FromSize_t(slides_of(self).slides.size()); }
+
+PyObject* get_slide_size(PyObject* self, void*) {
+    const SlideSize size = slides_of(self).slide_size;
+    return Py_BuildValue("(LL)", static_cast<long long>(size.cx), static_cast<long long>(size.cy));
+}
+
+PyObject* get_slide_size_points(PyObject* self, void*) {
+    const SlideSize size = slides_of(self).slide_size;
+    return Py_BuildValue("(dd)", static_cast<double>(size.cx) / 12700.0, static_cast<double>(size.cy) / 12700.0);
+}
+
+PyObject* method_slides(PyObject* self, PyObject*) {
+    return guarded([&]() -> PyObject* {
+        const auto& shared = self_of(self)->shared;
+        const std::size_t count = shared.slide_data->slides.size();
+        Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(count)));
+        if (!list) return nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            PyObject* slide = new_slide(shared.slide_data, i);
+            if (slide == nullptr) return nullptr;
+            PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), slide);
+        }
+        return list.release();
+    });
+}
+
+PyObject* method_slide(PyObject* self, PyObject* index_object) {
+    return guarded([&]() -> PyObject* {
+        if (!PyLong_Check(index_object)) return argument_type_error("slide", "index", "int", index_object);
+        const unsigned long long index = PyLong_AsUnsignedLongLong(index_object);
+        if (index == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return nullptr;
+        const auto& shared = self_of(self)->shared;
+        const std::size_t count = shared.slide_data->slides.size();
+        if (index >= count) {
+            PyErr_SetString(PyExc_IndexError, slide_index_error(index, count).c_str());
+            return nullptr;
+        }
+        return new_slide(shared.slide_data, static_cast<std::size_t>(index));
+    });
+}
+
+PyObject* method_media_names(PyObject* self, PyObject*) {
+    return guarded([&]() -> PyObject* {
+        const MediaMap& media = *self_of(self)->shared.media;
+        Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(media.size())));
+        if (!list) return nullptr;
+        Py_ssize_t at = 0;
+        for (const auto& [name, bytes] : media) {
+            PyObject* text = new_str(name);
+            if (text == nullptr) return nullptr;
+            PyList_SetItem(list.get(), at++, text);
+        }
+        return list.release();
+    });
+}
+
+PyObject* method_image_bytes(PyObject* self, PyObject* name_object) {
+    return guarded([&]() -> PyObject* {
+        if (!PyUnicode_Check(name_object)) return argument_type_error("image_bytes", "media_name", "str", name_object);
+        Py_ssize_t size = 0;
+        const char* name = PyUnicode_AsUTF8AndSize(name_object, &size);
+        if (name == nullptr) return nullptr;
+        const MediaMap& media = *self_of(self)->shared.media;
+        const auto found = media.find(std::string_view(name, static_cast<std::size_t>(size)));
+        if (found == media.end()) Py_RETURN_NONE;
+        return PyBytes_FromStringAndSize(found->second.data(), static_cast<Py_ssize_t>(found->second.size()));
+    });
+}
+
+PyGetSetDef presentation_getset[] = {
+    {"slide_count", get_slide_count, nullptr, "幻灯片数量。", nullptr},
+    {"slide_size", get_slide_size, nullptr, "画布尺寸 `(cx, cy)`(EMU)。", nullptr},
+    {"slide_size_points", get_slide_size_points, nullptr, "画布尺寸 `(w, h)`(磅)。", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+PyMethodDef presentation_methods[] = {
+    {"slides", method_slides, METH_NOARGS, "slides($self)\n--\n\n所有幻灯片句柄。"},
+    {"slide", method_slide, METH_O, "slide($self, index)\n--\n\n按序号取一张幻灯片(越界抛 `IndexError`)。"},
+    {"media_names", method_media_names, METH_NOARGS,
+     "media_names($self)\n--\n\n内嵌图片的裸文件名列表(media map 的键,确定性有序)。"},
+    {"image_bytes", method_image_bytes, METH_O,
+     "image_bytes($self, media_name)\n--\n\n取某张内嵌图片的原始字节;不存在返回 `None`。把字节交给 `ocr_image` "
+     "即可端到端 OCR。"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyType_Slot presentation_slots[] = {
+    {Py_tp_doc, const_cast<char*>("一个已解析的演示文稿句柄(底层数据通过引用计数共享)。")},
+    {Py_tp_dealloc, reinterpret_cast<void*>(presentation_dealloc)},
+    {Py_tp_repr, reinterpret_cast<void*>(presentation_repr_py)},
+    {Py_tp_getset, presentation_getset},
+    {Py_tp_methods, presentation_methods},
+    {0, nullptr},
+};
+
+PyType_Spec presentation_spec = {
+    "deckforge._core.Presentation",
+    static_cast<int>(sizeof(PresentationObject)),
+    0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION | Py_TPFLAGS_IMMUTABLETYPE,
+    presentation_slots,
+};
+
+}  // namespace
+
+PyTypeObject* presentation_type() {
+    static PyObject* type = nullptr;
+    if (type == nullptr) type = PyType_FromSpec(&presentation_spec);
+    return reinterpret_cast<PyTypeObject*>(type);
+}
+
+PyObject* new_presentation(SharedPresentation shared) {
+    PyTypeObject* type = presentation_type();
+    if (type == nullptr) return nullptr;
+    PyObject* object = PyType_GenericAlloc(type, 0);
+    if (object == nullptr) return nullptr;
+    new (&self_of(object)->shared) SharedPresentation(std::move(shared));
+    return object;
+}
+
+}  // namespace deckforge::py

@@ -1,0 +1,94 @@
+#include <new>
+
+#include "handles.hpp"
+#include "messages.hpp"
+#include "pyref.hpp"
+
+namespace deckforge::py {
+
+namespace {
+
+struct SlideObject {
+    PyObject_HEAD
+    std::shared_ptr<const SlideData> slide_data;
+    std::size_t index;
+};
+
+SlideObject* self_of(PyObject* self) { return reinterpret_cast<SlideObject*>(self); }
+const SlideRecord& record_of(PyObject* self) {
+    const SlideObject* slide = self_of(self);
+    return slide->slide_data->slides[slide->index];
+}
+
+PyObject* optional_str(const std::optional<std::string>& value) {
+    if (!value) Py_RETURN_NONE;
+    return new_str(*value);
+}
+
+void slide_dealloc(PyObject* self) {
+    PyTypeObject* type = Py_TYPE(self);
+    self_of(self)->slide_data.~shared_ptr();
+    auto free_slot = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
+    free_slot(self);
+    Py_DECREF(type);
+}
+
+PyObject* slide_repr_py(PyObject* self) {
+    return guarded([&]() -> PyObject* { return new_str(slide_repr(self_of(self)->index, record_of(self).shapes.size())); });
+}
+
+PyObject* get_index(PyObject* self, void*) { return PyLong_FromSize_t(self_of(self)->index); }
+PyObject* get_layout_name(PyObject* self, void*) {
+    return guarded([&] { return optional_str(record_of(self).layout_name); });
+}
+PyObject* get_master_name(PyObject* self, void*) {
+    return guarded([&] { return optional_str(record_of(self).master_name); });
+}
+PyObject* get_notes(PyObject* self, void*) {
+    return guarded([&] { return optional_str(record_of(self).notes); });
+}
+
+PyGetSetDef slide_getset[] = {
+    {"index", get_index, nullptr, "零基序号。", nullptr},
+    {"layout_name", get_layout_name, nullptr, "关联版式名(best-effort)。", nullptr},
+    {"master_name", get_master_name, nullptr, "关联母版名(best-effort)。", nullptr},
+    {"notes", get_notes, nullptr, "演讲者备注文本(无备注则 `None`)。", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+PyType_Slot slide_slots[] = {
+    {Py_tp_doc, const_cast<char*>("一张幻灯片句柄(共享演示文稿数据 + 自身序号)。")},
+    {Py_tp_dealloc, reinterpret_cast<void*>(slide_dealloc)},
+    {Py_tp_repr, reinterpret_cast<void*>(slide_repr_py)},
+    {Py_tp_getset, slide_getset},
+    {0, nullptr},
+};
+
+PyType_Spec slide_spec = {
+    "deckforge._core.Slide",
+    static_cast<int>(sizeof(SlideObject)),
+    0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION | Py_TPFLAGS_IMMUTABLETYPE,
+    slide_slots,
+};
+
+}  // namespace
+
+PyTypeObject* slide_type() {
+    static PyObject* type = nullptr;
+    if (type == nullptr) type = PyType_FromSpec(&slide_spec);
+    return reinterpret_cast<PyTypeObject*>(type);
+}
+
+PyObject* new_slide(std::shared_ptr<const SlideData> slide_data, std::size_t index) {
+    PyTypeObject* type = slide_type();
+    if (type == nullptr) return nullptr;
+    PyObject* object = PyType_GenericAlloc(type, 0);
+    if (object == nullptr) return nullptr;
+    SlideObject* slide = self_of(object);
+    new (&slide->slide_data) std::shared_ptr<const SlideData>(std::move(slide_data));
+    slide->index = index;
+    return object;
+}
+
+}  // namespace deckforge::py

@@ -1,0 +1,43 @@
+"""Command line: python -m deckforge COMMAND ..."""
+
+from __future__ import annotations
+
+import argparse
+import sys
+from collections.abc import Sequence
+
+from . import _core
+
+
+def _info(args: argparse.Namespace) -> int:
+    deck = _core.open(args.deck)
+    cx, cy = deck.slide_size
+    width, height = deck.slide_size_points
+    print(f"slides: {deck.slide_count}")
+    print(f"canvas: {cx} x {cy} EMU ({width:g} x {height:g} pt)")
+    for slide in deck.slides():
+        notes = "yes" if slide.notes is not None else "no"
+        print(
+            f"slide {slide.index + 1}: layout={slide.layout_name or '-'} "
+            f"master={slide.master_name or '-'} notes={notes}"
+        )
+    return 0
+
+
+def build_parser() -> argparse.ArgumentParser:
+    parser = argparse.ArgumentParser(prog="python -m deckforge", description="Read PowerPoint .pptx decks.")
+    parser.add_argument("--version", action="version", version=_core.__version__)
+    commands = parser.add_subparsers(dest="command", required=True)
+    info = commands.add_parser("info", help="slide count, canvas size, layouts, masters and notes")
+    info.add_argument("deck", help="path of a .pptx file")
+    info.set_defaults(run=_info)
+    return parser
+
+
+def main(argv: Sequence[str] | None = None) -> int:
+    args = build_parser().parse_args(argv)
+    try:
+        return args.run(args)
+    except (_core.PptError, OSError, ValueError) as error:
+        print(f"deckforge: {error}", file=sys.stderr)
+        return 1

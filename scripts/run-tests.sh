@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs everything, then runs every test: the C++ unit tests through
+# ctest, then the Python tests with pytest. SANITIZE=1 builds the C++ tests
+# with AddressSanitizer and UndefinedBehaviorSanitizer.
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+install_system_packages
+create_venv
+"$VENV/bin/python" -m pip install -q cmake ninja
+install_deckforge "[test]"
+
+BUILD="$ROOT/build/tests"
+SANITIZE_FLAG=OFF
+if [ "${SANITIZE:-0}" = "1" ]; then
+    BUILD="$ROOT/build/tests-sanitize"
+    SANITIZE_FLAG=ON
+fi
+"$VENV/bin/cmake" -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_MAKE_PROGRAM="$VENV/bin/ninja" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDECKFORGE_BUILD_TESTS=ON -DDECKFORGE_BUILD_MODULE=OFF \
+    -DDECKFORGE_SANITIZE="$SANITIZE_FLAG"
+"$VENV/bin/cmake" --build "$BUILD"
+(cd "$BUILD" && "$VENV/bin/ctest" --output-on-failure)
+
+cd "$ROOT"
+"$VENV/bin/python" -m pytest -q tests
