@@ -42,7 +42,7 @@ PresentationPart scan_presentation(std::string_view xml) {
             ListStyle style = parse_list_style(reader);
             if (!style.all_levels_absent()) part.default_text_style = std::move(style);
         } else if (name == "sldId") {
-            if (auto id = reader.attribute("r:id")) part.slide_rel_ids.push_back(std::move(*id));
+            if (auto id = reader.attribute("r:id")) part.slide_rel_ids.emplace_back(*id);
         } else if (name == "sldSz") {
             reader.for_each_attribute([&](std::string_view attribute, std::string_view value) {
                 if (attribute == "cx") part.slide_size.cx = parse_i64(value).value_or(0);

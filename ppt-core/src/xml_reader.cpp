@@ -1,10 +1,10 @@
 #include "xml_reader.hpp"
 
 #include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlreader.h>
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
 
@@ -12,18 +12,128 @@ namespace deckforge {
 
 namespace {
 
-// No DTD loading, no entity substitution, no network; libxml2's default
-// size and depth limits stay on because XML_PARSE_HUGE is not set.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING;
+// Input is handed to the parser in pieces of this size, which bounds the
+// events queued at once.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+// Deeper nesting than any real part; consumers may recurse per level.
+constexpr int kMaxDepth = 256;
+
+// No entity substitution (XML_PARSE_NOENT) and no DTD loading; libxml2's
+// default size and depth limits stay on because XML_PARSE_HUGE is not set.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING;
 
 void ensure_libxml_initialised() {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
 }
 
-xmlTextReaderPtr as_reader(void* reader) { return static_cast<xmlTextReaderPtr>(reader); }
+xmlParserCtxtPtr as_context(void* context) { return static_cast<xmlParserCtxtPtr>(context); }
+
+std::string_view view_of(const xmlChar* text) {
+    return text == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(text));
+}
+
+// The parser leaves '&' as "&#38;" and unknown entity references as
+// "&name;" in attribute values when it does not substitute entities. The
+// first is decoded; a value with anything else cannot be unescaped and
+// reads as empty.
+bool decode_attribute(std::string_view raw, std::string& out) {
+    out.clear();
+    for (std::size_t at = 0; at < raw.size();) {
+        const auto amp = raw.find('&', at);
+        if (amp == std::string_view::npos) {
+            out.append(raw.substr(at));
+            break;
+        }
+        out.append(raw.substr(at, amp - at));
+        if (raw.substr(amp, 5) != "&#38;") {
+            out.clear();
+            return false;
+        }
+        out += '&';
+        at = amp + 5;
+    }
+    return true;
+}
 
 }  // namespace
+
+struct XmlReader::Callbacks {
+    static XmlReader& self(void* context) { return *static_cast<XmlReader*>(as_context(context)->_private); }
+
+    static void start_element(void* context, const xmlChar* local, const xmlChar* prefix, const xmlChar*, int,
+                              const xmlChar**, int attribute_count, int defaulted, const xmlChar** attributes) {
+        XmlReader& reader = self(context);
+        const xmlParserCtxtPtr parser = as_context(context);
+        if (reader.open_elements_ >= kMaxDepth) {
+            reader.fail("elements nested deeper than " + std::to_string(kMaxDepth));
+            xmlStopParser(parser);
+            return;
+        }
+        // Called with the input positioned on the end of the start tag, so
+        // "/>" tells a self-closing element from one that has an end tag.
+        const xmlChar* cur = parser->input != nullptr ? parser->input->cur : nullptr;
+        const bool self_closing = cur != nullptr && cur[0] == '/' && cur[1] == '>';
+
+        EventRecord event{self_closing ? Event::EmptyElement : Event::StartElement, reader.open_elements_,
+                          reader.store_name(prefix, local), static_cast<std::uint32_t>(reader.attributes_.size()), 0};
+        std::string decoded;
+        // Values defaulted from a document type declaration are not in the
+        // element as written.
+        const int written = std::max(0, attribute_count - defaulted);
+        for (int i = 0; i < written; ++i) {
+            const xmlChar* const* attribute = attributes + 5 * i;
+            const auto* begin = reinterpret_cast<const char*>(attribute[3]);
+            const auto* end = reinterpret_cast<const char*>(attribute[4]);
+            decode_attribute(std::string_view(begin, static_cast<std::size_t>(end - begin)), decoded);
+            const Slice name = reader.store_name(attribute[1], attribute[0]);
+            reader.attributes_.push_back({name, reader.store(decoded)});
+            ++event.attribute_count;
+        }
+        reader.events_.push_back(event);
+        if (self_closing) {
+            reader.self_closing_pending_ = true;
+        } else {
+            ++reader.open_elements_;
+        }
+    }
+
+    static void end_element(void* context, const xmlChar* local, const xmlChar* prefix, const xmlChar*) {
+        XmlReader& reader = self(context);
+        if (reader.self_closing_pending_) {
+            reader.self_closing_pending_ = false;  // the end of a self-closing element: no event
+            return;
+        }
+        --reader.open_elements_;
+        reader.events_.push_back(
+            {Event::EndElement, reader.open_elements_, reader.store_name(prefix, local), 0, 0});
+    }
+
+    static void characters(void* context, const xmlChar* text, int length) {
+        XmlReader& reader = self(context);
+        const std::string_view chars(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+        if (!reader.events_.empty() && reader.events_.back().type == Event::Text) {
+            // Adjacent character data joins the previous text, which ends the arena.
+            reader.arena_.append(chars);
+            reader.events_.back().name.length += static_cast<std::uint32_t>(chars.size());
+            return;
+        }
+        reader.events_.push_back({Event::Text, reader.open_elements_, reader.store(chars), 0, 0});
+    }
+
+    static void structured_error(void* context, xmlErrorPtr error) {
+        if (error == nullptr || error->level != XML_ERR_FATAL) return;
+        auto* parser = static_cast<xmlParserCtxtPtr>(error->ctxt != nullptr ? error->ctxt : context);
+        if (parser == nullptr || parser->_private == nullptr) return;
+        XmlReader& reader = *static_cast<XmlReader*>(parser->_private);
+        if (!reader.error_message_.empty()) return;  // later errors are usually consequences
+        std::string message = error->message != nullptr ? error->message : "malformed XML";
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+        if (error->line > 0) message += " at line " + std::to_string(error->line);
+        reader.error_message_ = std::move(message);
+    }
+};
 
 std::string_view local_name_of(std::string_view qualified_name) {
     const auto colon = qualified_name.rfind(':');
@@ -32,151 +142,134 @@ std::string_view local_name_of(std::string_view qualified_name) {
 
 XmlReader::XmlReader(std::string_view document) : document_(document) {
     ensure_libxml_initialised();
-    if (document.size() > static_cast<std::size_t>(INT_MAX)) {
-        finished_ = true;
-        current_ = Event::Error;
-        error_message_ = "document too large";
+    static xmlSAXHandler handler = [] {
+        xmlSAXHandler sax{};
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = Callbacks::start_element;
+        sax.endElementNs = Callbacks::end_element;
+        sax.characters = Callbacks::characters;
+        sax.ignorableWhitespace = Callbacks::characters;
+        sax.cdataBlock = Callbacks::characters;
+        sax.serror = Callbacks::structured_error;
+        return sax;
+    }();
+    xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+    if (parser == nullptr) {
+        fail("cannot create the XML parser");
         return;
     }
-    reader_ = xmlReaderForMemory(document.data(), static_cast<int>(document.size()), nullptr, "UTF-8",
-                                 kParseOptions);
-    if (reader_ == nullptr) {
-        finished_ = true;
-        current_ = Event::Error;
-        error_message_ = "cannot create the XML reader";
-        return;
-    }
-    xmlTextReaderSetStructuredErrorHandler(
-        as_reader(reader_), [](void* self, xmlErrorPtr error) { on_error(self, error); }, this);
+    parser->_private = this;
+    xmlCtxtUseOptions(parser, kParseOptions);
+    context_ = parser;
 }
 
 XmlReader::~XmlReader() {
-    if (reader_ != nullptr) xmlFreeTextReader(as_reader(reader_));
+    if (context_ != nullptr) xmlFreeParserCtxt(as_context(context_));
 }
 
-void XmlReader::on_error(void* self, void* raw_error) {
-    auto* reader = static_cast<XmlReader*>(self);
-    const auto* error = static_cast<const xmlError*>(raw_error);
-    // Keep the first fatal message: later ones are usually consequences.
-    if (error == nullptr || error->level < XML_ERR_ERROR || !reader->error_message_.empty()) return;
-    std::string message = error->message != nullptr ? error->message : "malformed XML";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    if (error->line > 0) message += " at line " + std::to_string(error->line);
-    reader->error_message_ = std::move(message);
+XmlReader::Slice XmlReader::store(std::string_view bytes) {
+    const Slice slice{static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint32_t>(bytes.size())};
+    arena_.append(bytes);
+    return slice;
+}
+
+XmlReader::Slice XmlReader::store_name(const unsigned char* prefix, const unsigned char* local) {
+    const auto offset = static_cast<std::uint32_t>(arena_.size());
+    if (prefix != nullptr) {
+        arena_.append(view_of(prefix));
+        arena_ += ':';
+    }
+    arena_.append(view_of(local));
+    return {offset, static_cast<std::uint32_t>(arena_.size() - offset)};
+}
+
+void XmlReader::fail(std::string message) {
+    failed_ = true;
+    if (error_message_.empty()) error_message_ = std::move(message);
+}
+
+bool XmlReader::feed() {
+    if (input_finished_ || failed_) return false;
+    const std::size_t length = std::min(kChunkBytes, document_.size() - fed_);
+    const bool last = fed_ + length == document_.size();
+    xmlParserCtxtPtr parser = as_context(context_);
+    const int status = xmlParseChunk(parser, document_.data() + fed_, static_cast<int>(length), last ? 1 : 0);
+    fed_ += length;
+    input_finished_ = last;
+    if (status != 0 || parser->wellFormed == 0) {
+        if (parser->wellFormed == 0 || parser->disableSAX != 0) fail("malformed XML");
+    }
+    return true;
 }
 
 XmlReader::Event XmlReader::next() {
-    if (finished_) return current_;
-    auto* reader = as_reader(reader_);
     for (;;) {
-        int status = 1;
-        if (positioned_ahead_) {
-            positioned_ahead_ = false;
-        } else {
-            status = xmlTextReaderRead(reader);
+        if (position_ < events_.size()) {
+            const bool last = position_ + 1 == events_.size();
+            if (last && events_[position_].type == Event::Text && !input_finished_ && !failed_) {
+                // The text may go on in the next chunk: keep only it and read on.
+                if (position_ > 0) {
+                    const std::string text(slice(events_[position_].name));
+                    EventRecord record = events_[position_];
+                    events_.clear();
+                    attributes_.clear();
+                    arena_.clear();
+                    position_ = 0;
+                    record.name = store(text);
+                    events_.push_back(record);
+                }
+                feed();
+                continue;
+            }
+            return current_ = events_[position_++].type;
         }
-        if (status == 0) {
-            finished_ = true;
-            return current_ = Event::EndOfDocument;
-        }
-        if (status < 0) {
-            finished_ = true;
-            if (error_message_.empty()) error_message_ = "malformed XML";
-            return current_ = Event::Error;
-        }
-        switch (xmlTextReaderNodeType(reader)) {
-        case XML_READER_TYPE_ELEMENT:
-            return current_ = xmlTextReaderIsEmptyElement(reader) == 1 ? Event::EmptyElement : Event::StartElement;
-        case XML_READER_TYPE_END_ELEMENT:
-            return current_ = Event::EndElement;
-        case XML_READER_TYPE_TEXT:
-        case XML_READER_TYPE_CDATA:
-        case XML_READER_TYPE_WHITESPACE:
-        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-            return current_ = Event::Text;
-        default:
-            // Comments, processing instructions, the document type and
-            // unexpanded entity references carry nothing we read.
-            continue;
-        }
+        if (failed_) return current_ = Event::Error;
+        if (input_finished_) return current_ = Event::EndOfDocument;
+        events_.clear();
+        attributes_.clear();
+        arena_.clear();
+        position_ = 0;
+        feed();
     }
 }
 
 std::string_view XmlReader::name() const {
-    if (reader_ == nullptr) return {};
-    const xmlChar* name = xmlTextReaderConstName(as_reader(reader_));
-    return name == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(name));
+    if (position_ == 0 || current_ == Event::Text || current_ == Event::Error || current_ == Event::EndOfDocument) {
+        return {};
+    }
+    return slice(events_[position_ - 1].name);
 }
 
 std::string_view XmlReader::local_name() const { return local_name_of(name()); }
 
 std::string_view XmlReader::text() const {
-    if (reader_ == nullptr || current_ != Event::Text) return {};
-    const xmlChar* value = xmlTextReaderConstValue(as_reader(reader_));
-    return value == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(value));
+    if (position_ == 0 || current_ != Event::Text) return {};
+    return slice(events_[position_ - 1].name);
 }
 
-int XmlReader::depth() const { return reader_ == nullptr ? 0 : xmlTextReaderDepth(as_reader(reader_)); }
+int XmlReader::depth() const { return position_ == 0 ? 0 : events_[position_ - 1].depth; }
 
-const void* XmlReader::first_attribute() const {
-    if (reader_ == nullptr || (current_ != Event::StartElement && current_ != Event::EmptyElement)) return nullptr;
-    const xmlNode* node = xmlTextReaderCurrentNode(as_reader(reader_));
-    if (node == nullptr || node->type != XML_ELEMENT_NODE) return nullptr;
-    return node->properties;
-}
-
-const void* XmlReader::next_attribute(const void* attribute) {
-    return static_cast<const xmlAttr*>(attribute)->next;
-}
-
-std::string_view XmlReader::attribute_name(const void* attribute, std::string& scratch) {
-    const auto* attr = static_cast<const xmlAttr*>(attribute);
-    const auto* local = reinterpret_cast<const char*>(attr->name);
-    if (attr->ns == nullptr || attr->ns->prefix == nullptr) return local;
-    scratch.assign(reinterpret_cast<const char*>(attr->ns->prefix));
-    scratch += ':';
-    scratch += local;
-    return scratch;
-}
-
-std::string_view XmlReader::attribute_value(const void* attribute) {
-    const auto* attr = static_cast<const xmlAttr*>(attribute);
-    const xmlNode* child = attr->children;
-    if (child == nullptr) return {};
-    // The parser has already decoded character and predefined entity
-    // references into one text node; anything else (a reference to an
-    // entity we do not expand) reads as empty.
-    if (child->type != XML_TEXT_NODE || child->next != nullptr || child->content == nullptr) return {};
-    return reinterpret_cast<const char*>(child->content);
-}
-
-std::optional<std::string> XmlReader::attribute(std::string_view qualified_name) const {
-    std::optional<std::string> found;
-    std::string scratch;
-    for (const void* it = first_attribute(); it != nullptr; it = next_attribute(it)) {
-        if (attribute_name(it, scratch) == qualified_name) {
-            found.emplace(attribute_value(it));
-            break;
-        }
-    }
+std::optional<std::string_view> XmlReader::attribute(std::string_view qualified_name) const {
+    std::optional<std::string_view> found;
+    for_each_attribute([&](std::string_view name, std::string_view value) {
+        if (!found && name == qualified_name) found = value;
+    });
     return found;
 }
 
 bool XmlReader::skip_element() {
-    if (finished_ || current_ != Event::StartElement) return !finished_ || current_ != Event::Error;
-    const int status = xmlTextReaderNext(as_reader(reader_));
-    if (status == 1) {
-        positioned_ahead_ = true;
-        return true;
+    if (current_ != Event::StartElement) return current_ != Event::Error;
+    for (int depth = 1; depth > 0;) {
+        switch (next()) {
+        case Event::StartElement: ++depth; break;
+        case Event::EndElement: --depth; break;
+        case Event::EmptyElement:
+        case Event::Text: break;
+        case Event::EndOfDocument: return true;
+        case Event::Error: return false;
+        }
     }
-    finished_ = true;
-    if (status == 0) {
-        current_ = Event::EndOfDocument;
-        return true;
-    }
-    if (error_message_.empty()) error_message_ = "malformed XML";
-    current_ = Event::Error;
-    return false;
+    return true;
 }
 
 }  // namespace deckforge

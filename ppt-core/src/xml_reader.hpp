@@ -1,25 +1,28 @@
-// A pull parser over an in-memory XML document, built on libxml2's text
-// reader. Validation contract:
-//  - network access is off, no DTD is loaded, external entities are never
-//    fetched and entities are not substituted;
-//  - libxml2's built-in limits (element depth, text node size) stay on, so a
-//    hostile document ends with an error event instead of exhausting memory
-//    or the stack;
+// A pull parser over an in-memory XML document, built on libxml2's push
+// parser: the document is fed in chunks and the parser's callbacks queue the
+// events that next() hands out. Validation contract:
+//  - network access is off, no DTD is loaded, and entities are neither
+//    declared nor substituted: a reference to anything but the predefined
+//    entities and character references is an error, so no entity expansion
+//    can blow up and no external file is ever read;
+//  - elements nest at most 256 deep and libxml2's built-in name and
+//    attribute size limits stay on, so a hostile document ends with an Error
+//    event instead of exhausting memory or a consumer's stack;
+//  - every event parsed before an error is delivered before the Error event,
+//    so a damaged document yields exactly what precedes the damage;
 //  - the document is parsed as UTF-8 whatever it declares (callers decode
 //    parts to UTF-8 first);
-//  - errors are captured, never printed;
-//  - libxml2 parses ahead in chunks of a few hundred bytes and an error
-//    fails the whole chunk, so the events of up to one chunk before a
-//    mid-document error are lost. Truncated documents lose nothing: their
-//    error comes at the end of the input.
-// Names are qualified names as written ("p:sldId"); local_name() is the part
-// after the last ':'.
+//  - errors are captured, never printed.
+// Element names are qualified names as written ("p:sldId"); local_name() is
+// the part after the last ':'. Adjacent character data (text, CDATA, white
+// space) is delivered as one Text event.
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace deckforge {
 
@@ -29,9 +32,9 @@ public:
         StartElement,  // an element with content; an EndElement follows
         EmptyElement,  // a self-closing element; no EndElement follows
         EndElement,
-        Text,          // character data, CDATA or white space
+        Text,
         EndOfDocument,
-        Error,         // the document is malformed or a limit was hit
+        Error,  // the document is malformed or a limit was hit
     };
 
     explicit XmlReader(std::string_view document);
@@ -48,20 +51,21 @@ public:
     std::string_view local_name() const;
     // The current text; valid until the next call to next().
     std::string_view text() const;
-    // Depth of the current node, the document element being at depth 0.
+    // Depth of the current element or text, the document element being at 0.
     int depth() const;
 
     // The entity-unescaped value of the current element's attribute whose
     // qualified name is exactly `qualified_name`; nothing when it is missing.
-    // A value that cannot be unescaped reads as empty.
-    std::optional<std::string> attribute(std::string_view qualified_name) const;
+    std::optional<std::string_view> attribute(std::string_view qualified_name) const;
     // Calls visit(qualified_name, value) for each attribute of the current
-    // element, in document order. The views are valid during the call only.
+    // element, in document order. Views are valid until the next call to next().
     template <class Visitor>
     void for_each_attribute(Visitor&& visit) const {
-        std::string scratch;
-        for (const void* it = first_attribute(); it != nullptr; it = next_attribute(it)) {
-            visit(attribute_name(it, scratch), attribute_value(it));
+        if (position_ == 0) return;
+        const EventRecord& event = events_[position_ - 1];
+        for (std::uint32_t i = 0; i < event.attribute_count; ++i) {
+            const AttributeRecord& attribute = attributes_[event.first_attribute + i];
+            visit(slice(attribute.name), slice(attribute.value));
         }
     }
 
@@ -72,18 +76,46 @@ public:
     // The parser's message for the Error event.
     const std::string& error_message() const { return error_message_; }
 
-private:
-    const void* first_attribute() const;
-    static const void* next_attribute(const void* attribute);
-    static std::string_view attribute_name(const void* attribute, std::string& scratch);
-    static std::string_view attribute_value(const void* attribute);
-    static void on_error(void* self, void* error);
+    // Parser callbacks; not for callers.
+    struct Callbacks;
 
-    void* reader_ = nullptr;
+private:
+    struct Slice {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    struct AttributeRecord {
+        Slice name;
+        Slice value;
+    };
+    struct EventRecord {
+        Event type;
+        int depth;
+        Slice name;  // elements: the qualified name; text: the characters
+        std::uint32_t first_attribute;
+        std::uint32_t attribute_count;
+    };
+
+    std::string_view slice(Slice s) const { return std::string_view(arena_).substr(s.offset, s.length); }
+    Slice store(std::string_view bytes);
+    Slice store_name(const unsigned char* prefix, const unsigned char* local);
+    bool feed();
+    void fail(std::string message);
+
+    void* context_ = nullptr;
     std::string_view document_;
+    std::size_t fed_ = 0;
+    bool input_finished_ = false;
+    bool failed_ = false;
+    int open_elements_ = 0;
+    bool self_closing_pending_ = false;
+
+    // Events of the current batch; position_ is one past the current event.
+    std::vector<EventRecord> events_;
+    std::vector<AttributeRecord> attributes_;
+    std::string arena_;
+    std::size_t position_ = 0;
     Event current_ = Event::EndOfDocument;
-    bool positioned_ahead_ = false;  // skip_element() already moved to the next node
-    bool finished_ = false;
     std::string error_message_;
 };
 
