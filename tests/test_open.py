@@ -193,3 +193,8 @@ def test_open_file_larger_than_read_chunks(write_pptx):
     prs = deckforge.open(write_pptx(data))
     assert prs.image_bytes("noise.bin") == big
 
+
+
+def test_extension_is_built_for_the_stable_abi():
+    # One wheel must serve every CPython from 3.11 on.
+    assert _core.__file__.endswith(".abi3.so")

@@ -1,6 +1,5 @@
-#include <new>
-
 #include "errors.hpp"
+#include "handle_type.hpp"
 #include "handles.hpp"
 #include "messages.hpp"
 #include "pyref.hpp"
@@ -9,21 +8,8 @@ namespace deckforge::py {
 
 namespace {
 
-struct PresentationObject {
-    PyObject_HEAD
-    SharedPresentation shared;
-};
-
-PresentationObject* self_of(PyObject* self) { return reinterpret_cast<PresentationObject*>(self); }
-const SlideData& slides_of(PyObject* self) { return *self_of(self)->shared.slide_data; }
-
-void presentation_dealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
-    self_of(self)->shared.~SharedPresentation();
-    auto free_slot = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
-    free_slot(self);
-    Py_DECREF(type);
-}
+const SharedPresentation& shared_of(PyObject* self) { return payload_of<SharedPresentation>(self); }
+const SlideData& slides_of(PyObject* self) { return *shared_of(self).slide_data; }
 
 PyObject* presentation_repr_py(PyObject* self) {
     return guarded([&]() -> PyObject* {
@@ -46,7 +32,7 @@ PyObject* get_slide_size_points(PyObject* self, void*) {
 
 PyObject* method_slides(PyObject* self, PyObject*) {
     return guarded([&]() -> PyObject* {
-        const auto& shared = self_of(self)->shared;
+        const auto& shared = shared_of(self);
         const std::size_t count = shared.slide_data->slides.size();
         Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(count)));
         if (!list) return nullptr;
@@ -64,7 +50,7 @@ PyObject* method_slide(PyObject* self, PyObject* index_object) {
         if (!PyLong_Check(index_object)) return argument_type_error("slide", "index", "int", index_object);
         const unsigned long long index = PyLong_AsUnsignedLongLong(index_object);
         if (index == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return nullptr;
-        const auto& shared = self_of(self)->shared;
+        const auto& shared = shared_of(self);
         const std::size_t count = shared.slide_data->slides.size();
         if (index >= count) {
             PyErr_SetString(PyExc_IndexError, slide_index_error(index, count).c_str());
@@ -76,7 +62,7 @@ PyObject* method_slide(PyObject* self, PyObject* index_object) {
 
 PyObject* method_media_names(PyObject* self, PyObject*) {
     return guarded([&]() -> PyObject* {
-        const MediaMap& media = *self_of(self)->shared.media;
+        const MediaMap& media = *shared_of(self).media;
         Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(media.size())));
         if (!list) return nullptr;
         Py_ssize_t at = 0;
@@ -95,7 +81,7 @@ PyObject* method_image_bytes(PyObject* self, PyObject* name_object) {
         Py_ssize_t size = 0;
         const char* name = PyUnicode_AsUTF8AndSize(name_object, &size);
         if (name == nullptr) return nullptr;
-        const MediaMap& media = *self_of(self)->shared.media;
+        const MediaMap& media = *shared_of(self).media;
         const auto found = media.find(std::string_view(name, static_cast<std::size_t>(size)));
         if (found == media.end()) Py_RETURN_NONE;
         return PyBytes_FromStringAndSize(found->second.data(), static_cast<Py_ssize_t>(found->second.size()));
@@ -122,20 +108,14 @@ PyMethodDef presentation_methods[] = {
 
 PyType_Slot presentation_slots[] = {
     {Py_tp_doc, const_cast<char*>("一个已解析的演示文稿句柄(底层数据通过引用计数共享)。")},
-    {Py_tp_dealloc, reinterpret_cast<void*>(presentation_dealloc)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(handle_dealloc<SharedPresentation>)},
     {Py_tp_repr, reinterpret_cast<void*>(presentation_repr_py)},
     {Py_tp_getset, presentation_getset},
     {Py_tp_methods, presentation_methods},
     {0, nullptr},
 };
 
-PyType_Spec presentation_spec = {
-    "deckforge._core.Presentation",
-    static_cast<int>(sizeof(PresentationObject)),
-    0,
-    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION | Py_TPFLAGS_IMMUTABLETYPE,
-    presentation_slots,
-};
+PyType_Spec presentation_spec = handle_spec<SharedPresentation>("deckforge._core.Presentation", presentation_slots);
 
 }  // namespace
 
@@ -145,13 +125,6 @@ PyTypeObject* presentation_type() {
     return reinterpret_cast<PyTypeObject*>(type);
 }
 
-PyObject* new_presentation(SharedPresentation shared) {
-    PyTypeObject* type = presentation_type();
-    if (type == nullptr) return nullptr;
-    PyObject* object = PyType_GenericAlloc(type, 0);
-    if (object == nullptr) return nullptr;
-    new (&self_of(object)->shared) SharedPresentation(std::move(shared));
-    return object;
-}
+PyObject* new_presentation(SharedPresentation shared) { return new_handle(presentation_type(), std::move(shared)); }
 
 }  // namespace deckforge::py

@@ -1,5 +1,4 @@
-#include <new>
-
+#include "handle_type.hpp"
 #include "handles.hpp"
 #include "messages.hpp"
 #include "pyref.hpp"
@@ -8,16 +7,15 @@ namespace deckforge::py {
 
 namespace {
 
-struct SlideObject {
-    PyObject_HEAD
+struct SlideHandle {
     std::shared_ptr<const SlideData> slide_data;
     std::size_t index;
 };
 
-SlideObject* self_of(PyObject* self) { return reinterpret_cast<SlideObject*>(self); }
+const SlideHandle& handle_of(PyObject* self) { return payload_of<SlideHandle>(self); }
 const SlideRecord& record_of(PyObject* self) {
-    const SlideObject* slide = self_of(self);
-    return slide->slide_data->slides[slide->index];
+    const SlideHandle& slide = handle_of(self);
+    return slide.slide_data->slides[slide.index];
 }
 
 PyObject* optional_str(const std::optional<std::string>& value) {
@@ -25,19 +23,11 @@ PyObject* optional_str(const std::optional<std::string>& value) {
     return new_str(*value);
 }
 
-void slide_dealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
-    self_of(self)->slide_data.~shared_ptr();
-    auto free_slot = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
-    free_slot(self);
-    Py_DECREF(type);
-}
-
 PyObject* slide_repr_py(PyObject* self) {
-    return guarded([&]() -> PyObject* { return new_str(slide_repr(self_of(self)->index, record_of(self).shapes.size())); });
+    return guarded([&]() -> PyObject* { return new_str(slide_repr(handle_of(self).index, record_of(self).shapes.size())); });
 }
 
-PyObject* get_index(PyObject* self, void*) { return PyLong_FromSize_t(self_of(self)->index); }
+PyObject* get_index(PyObject* self, void*) { return PyLong_FromSize_t(handle_of(self).index); }
 PyObject* get_layout_name(PyObject* self, void*) {
     return guarded([&] { return optional_str(record_of(self).layout_name); });
 }
@@ -58,19 +48,13 @@ PyGetSetDef slide_getset[] = {
 
 PyType_Slot slide_slots[] = {
     {Py_tp_doc, const_cast<char*>("一张幻灯片句柄(共享演示文稿数据 + 自身序号)。")},
-    {Py_tp_dealloc, reinterpret_cast<void*>(slide_dealloc)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(handle_dealloc<SlideHandle>)},
     {Py_tp_repr, reinterpret_cast<void*>(slide_repr_py)},
     {Py_tp_getset, slide_getset},
     {0, nullptr},
 };
 
-PyType_Spec slide_spec = {
-    "deckforge._core.Slide",
-    static_cast<int>(sizeof(SlideObject)),
-    0,
-    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION | Py_TPFLAGS_IMMUTABLETYPE,
-    slide_slots,
-};
+PyType_Spec slide_spec = handle_spec<SlideHandle>("deckforge._core.Slide", slide_slots);
 
 }  // namespace
 
@@ -81,14 +65,7 @@ PyTypeObject* slide_type() {
 }
 
 PyObject* new_slide(std::shared_ptr<const SlideData> slide_data, std::size_t index) {
-    PyTypeObject* type = slide_type();
-    if (type == nullptr) return nullptr;
-    PyObject* object = PyType_GenericAlloc(type, 0);
-    if (object == nullptr) return nullptr;
-    SlideObject* slide = self_of(object);
-    new (&slide->slide_data) std::shared_ptr<const SlideData>(std::move(slide_data));
-    slide->index = index;
-    return object;
+    return new_handle(slide_type(), SlideHandle{std::move(slide_data), index});
 }
 
 }  // namespace deckforge::py
