@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "decimal.hpp"
+#include "attribute_values.hpp"
 #include "notes.hpp"
 #include "package.hpp"
 #include "part_parser.hpp"

@@ -257,6 +257,43 @@ std::optional<std::string_view> XmlReader::attribute(std::string_view qualified_
     return found;
 }
 
+std::optional<std::string_view> XmlReader::attribute_local(std::string_view local) const {
+    std::optional<std::string_view> found;
+    for_each_attribute([&](std::string_view name, std::string_view value) {
+        if (!found && local_name_of(name) == local) found = value;
+    });
+    return found;
+}
+
+bool next_child(XmlReader& reader) {
+    for (;;) {
+        switch (reader.next()) {
+        case XmlReader::Event::StartElement:
+        case XmlReader::Event::EmptyElement: return true;
+        case XmlReader::Event::Text: continue;
+        case XmlReader::Event::EndElement:
+        case XmlReader::Event::EndOfDocument:
+        case XmlReader::Event::Error: return false;
+        }
+    }
+}
+
+std::string read_element_text(XmlReader& reader) {
+    std::string text;
+    if (reader.event() != XmlReader::Event::StartElement) return text;
+    for (int depth = 1; depth > 0;) {
+        switch (reader.next()) {
+        case XmlReader::Event::StartElement: ++depth; break;
+        case XmlReader::Event::EndElement: --depth; break;
+        case XmlReader::Event::Text: text += reader.text(); break;
+        case XmlReader::Event::EmptyElement: break;
+        case XmlReader::Event::EndOfDocument:
+        case XmlReader::Event::Error: return text;
+        }
+    }
+    return text;
+}
+
 bool XmlReader::skip_element() {
     if (current_ != Event::StartElement) return current_ != Event::Error;
     for (int depth = 1; depth > 0;) {

@@ -46,6 +46,11 @@ public:
     // call returns the same event.
     Event next();
 
+    // The event next() returned last.
+    Event event() const { return current_; }
+    // True once the Error event has been reached.
+    bool failed() const { return current_ == Event::Error; }
+
     // Qualified name of the current element (start, empty or end).
     std::string_view name() const;
     std::string_view local_name() const;
@@ -57,6 +62,9 @@ public:
     // The entity-unescaped value of the current element's attribute whose
     // qualified name is exactly `qualified_name`; nothing when it is missing.
     std::optional<std::string_view> attribute(std::string_view qualified_name) const;
+    // The same, for the first attribute whose local name (after the last
+    // ':') is `local`, whatever its prefix.
+    std::optional<std::string_view> attribute_local(std::string_view local) const;
     // Calls visit(qualified_name, value) for each attribute of the current
     // element, in document order. Views are valid until the next call to next().
     template <class Visitor>
@@ -121,5 +129,16 @@ private:
 
 // The part of a qualified name after its last ':'.
 std::string_view local_name_of(std::string_view qualified_name);
+
+// Moves to the next child element (start or empty) of the element whose
+// start was read last; false at that element's end, at the end of the
+// document or at an error. Text between children is passed over. A child
+// start must be consumed (read through its end, or skipped) before the
+// next call.
+bool next_child(XmlReader& reader);
+
+// Reads the rest of the current start element and returns its character
+// data, from any depth, concatenated. Nothing for an empty element.
+std::string read_element_text(XmlReader& reader);
 
 }  // namespace deckforge

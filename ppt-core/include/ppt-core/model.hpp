@@ -35,21 +35,25 @@ struct Transform {
     std::int32_t rotation = 0;
     bool flip_h = false;
     bool flip_v = false;
+    friend bool operator==(const Transform&, const Transform&) = default;
 };
 
 struct Placeholder {
     std::optional<std::string> ph_type;
     std::optional<std::uint32_t> idx;
+    friend bool operator==(const Placeholder&, const Placeholder&) = default;
 };
 
 struct AdjustValue {
     std::string name;
     std::string formula;
+    friend bool operator==(const AdjustValue&, const AdjustValue&) = default;
 };
 
 struct Geometry {
     std::optional<std::string> preset;
     std::vector<AdjustValue> adjust;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
 };
 
 enum class ColorModifierKind : std::uint8_t { LumMod, LumOff, Tint, Shade, Alpha, SatMod };
@@ -57,29 +61,37 @@ enum class ColorModifierKind : std::uint8_t { LumMod, LumOff, Tint, Shade, Alpha
 struct ColorModifier {
     ColorModifierKind kind;
     std::int32_t value;
+    friend bool operator==(const ColorModifier&, const ColorModifier&) = default;
 };
 
 struct RgbColor {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
+    friend bool operator==(const RgbColor&, const RgbColor&) = default;
 };
 
 struct Color {
     // Either three bytes or a scheme slot name such as "accent1".
     std::variant<RgbColor, std::string> value;
     std::vector<ColorModifier> modifiers;
+    friend bool operator==(const Color&, const Color&) = default;
 };
 
 struct SolidFill {
     Color color;
+    friend bool operator==(const SolidFill&, const SolidFill&) = default;
 };
-struct NoFill {};
+struct NoFill {
+    friend bool operator==(const NoFill&, const NoFill&) = default;
+};
 struct GradientFill {
     std::vector<Color> stops;
+    friend bool operator==(const GradientFill&, const GradientFill&) = default;
 };
 struct BlipFill {
     std::string rel_id;
+    friend bool operator==(const BlipFill&, const BlipFill&) = default;
 };
 using Fill = std::variant<SolidFill, NoFill, GradientFill, BlipFill>;
 
@@ -87,16 +99,19 @@ struct Line {
     std::optional<std::int64_t> width;
     std::optional<std::string> dash;
     std::optional<Color> color;
+    friend bool operator==(const Line&, const Line&) = default;
 };
 
 struct StyleRef {
     std::uint32_t idx = 0;
     std::optional<Color> color;
+    friend bool operator==(const StyleRef&, const StyleRef&) = default;
 };
 
 struct FontRef {
     std::string idx;
     std::optional<Color> color;
+    friend bool operator==(const FontRef&, const FontRef&) = default;
 };
 
 struct StyleRefs {
@@ -104,24 +119,33 @@ struct StyleRefs {
     std::optional<StyleRef> fill;
     std::optional<StyleRef> effect;
     std::optional<FontRef> font;
+    friend bool operator==(const StyleRefs&, const StyleRefs&) = default;
 };
 
 struct PercentSpacing {
     std::int64_t value;
+    friend bool operator==(const PercentSpacing&, const PercentSpacing&) = default;
 };
 struct PointSpacing {
     float value;
+    friend bool operator==(const PointSpacing&, const PointSpacing&) = default;
 };
 using Spacing = std::variant<PercentSpacing, PointSpacing>;
 
-struct BulletUnset {};
-struct NoBullet {};
+struct BulletUnset {
+    friend bool operator==(const BulletUnset&, const BulletUnset&) = default;
+};
+struct NoBullet {
+    friend bool operator==(const NoBullet&, const NoBullet&) = default;
+};
 struct CharBullet {
     std::string character;
+    friend bool operator==(const CharBullet&, const CharBullet&) = default;
 };
 struct AutoNumberBullet {
     std::optional<std::string> scheme;
     std::optional<std::int64_t> start;
+    friend bool operator==(const AutoNumberBullet&, const AutoNumberBullet&) = default;
 };
 using Bullet = std::variant<BulletUnset, NoBullet, CharBullet, AutoNumberBullet>;
 
@@ -135,6 +159,7 @@ struct RunProperties {
     std::optional<std::string> ea;
     std::optional<std::string> cs;
     std::optional<Color> color;
+    friend bool operator==(const RunProperties&, const RunProperties&) = default;
 };
 
 struct ParagraphProperties {
@@ -148,6 +173,7 @@ struct ParagraphProperties {
     std::optional<std::string> bullet_font;
     std::optional<std::int64_t> bullet_size;
     RunProperties default_run;
+    friend bool operator==(const ParagraphProperties&, const ParagraphProperties&) = default;
 };
 
 enum class RunKind : std::uint8_t { Text, Break, Field };
@@ -157,6 +183,7 @@ struct Run {
     RunKind kind = RunKind::Text;
     std::optional<std::string> field_type;
     RunProperties properties;
+    friend bool operator==(const Run&, const Run&) = default;
 };
 
 struct Paragraph {
@@ -164,6 +191,7 @@ struct Paragraph {
     std::optional<std::string> align;
     ParagraphProperties properties;
     std::vector<Run> runs;
+    friend bool operator==(const Paragraph&, const Paragraph&) = default;
 };
 
 struct ListStyle {
@@ -177,21 +205,30 @@ struct ListStyle {
         }
         return true;
     }
+    friend bool operator==(const ListStyle&, const ListStyle&) = default;
 };
 
 struct TextStyles {
     ListStyle title;
     ListStyle body;
     ListStyle other;
+    friend bool operator==(const TextStyles&, const TextStyles&) = default;
 };
 
-struct AutofitUnset {};
+struct AutofitUnset {
+    friend bool operator==(const AutofitUnset&, const AutofitUnset&) = default;
+};
 struct NormAutofit {
     std::optional<std::int64_t> font_scale;
     std::optional<std::int64_t> line_spacing_reduction;
+    friend bool operator==(const NormAutofit&, const NormAutofit&) = default;
 };
-struct NoAutofit {};
-struct ShapeAutofit {};
+struct NoAutofit {
+    friend bool operator==(const NoAutofit&, const NoAutofit&) = default;
+};
+struct ShapeAutofit {
+    friend bool operator==(const ShapeAutofit&, const ShapeAutofit&) = default;
+};
 using Autofit = std::variant<AutofitUnset, NormAutofit, NoAutofit, ShapeAutofit>;
 
 struct BodyProperties {
@@ -204,12 +241,14 @@ struct BodyProperties {
     std::optional<bool> wrap;
     std::optional<std::string> vert;
     Autofit autofit;
+    friend bool operator==(const BodyProperties&, const BodyProperties&) = default;
 };
 
 struct TextBody {
     BodyProperties body_properties;
     std::optional<ListStyle> list_style;
     std::vector<Paragraph> paragraphs;
+    friend bool operator==(const TextBody&, const TextBody&) = default;
 };
 
 struct TableCell {
@@ -227,17 +266,20 @@ struct TableCell {
     std::optional<Line> border_right;
     std::optional<Line> border_top;
     std::optional<Line> border_bottom;
+    friend bool operator==(const TableCell&, const TableCell&) = default;
 };
 
 struct TableRow {
     std::optional<std::int64_t> height;
     std::vector<TableCell> cells;
+    friend bool operator==(const TableRow&, const TableRow&) = default;
 };
 
 struct Table {
     std::vector<std::int64_t> col_widths;
     std::vector<TableRow> rows;
     std::optional<std::string> style_id;
+    friend bool operator==(const Table&, const Table&) = default;
 };
 
 // The twelve mapping names of a colour map, each naming a scheme slot.
@@ -254,19 +296,27 @@ struct ColorMap {
     std::string accent6 = "accent6";
     std::string hlink = "hlink";
     std::string fol_hlink = "folHlink";
+    friend bool operator==(const ColorMap&, const ColorMap&) = default;
 };
 
-struct BackgroundNotSet {};
-struct NoBackground {};
+struct BackgroundNotSet {
+    friend bool operator==(const BackgroundNotSet&, const BackgroundNotSet&) = default;
+};
+struct NoBackground {
+    friend bool operator==(const NoBackground&, const NoBackground&) = default;
+};
 struct FillBackground {
     Fill fill;
+    friend bool operator==(const FillBackground&, const FillBackground&) = default;
 };
 struct PictureBackground {
     std::optional<std::string> media_name;
+    friend bool operator==(const PictureBackground&, const PictureBackground&) = default;
 };
 struct ReferenceBackground {
     std::uint32_t idx = 0;
     std::optional<Color> color;
+    friend bool operator==(const ReferenceBackground&, const ReferenceBackground&) = default;
 };
 using Background =
     std::variant<BackgroundNotSet, NoBackground, FillBackground, PictureBackground, ReferenceBackground>;
@@ -275,6 +325,7 @@ struct ThemeFonts {
     std::optional<std::string> latin;
     std::optional<std::string> ea;
     std::optional<std::string> cs;
+    friend bool operator==(const ThemeFonts&, const ThemeFonts&) = default;
 };
 
 struct Theme {
@@ -287,6 +338,7 @@ struct Theme {
     ThemeFonts minor_font;
     std::vector<std::optional<Color>> fill_styles;
     std::vector<Line> line_styles;
+    friend bool operator==(const Theme&, const Theme&) = default;
 };
 
 struct Shape;
@@ -381,6 +433,7 @@ struct MasterRecord {
 struct SlideSize {
     std::int64_t cx = 0;
     std::int64_t cy = 0;
+    friend bool operator==(const SlideSize&, const SlideSize&) = default;
 };
 
 struct PresentationModel {

@@ -6,6 +6,8 @@
 
 #include "ppt-core/core_error.hpp"
 #include "ppt-core/model.hpp"
+#include "ppt-core/resolve.hpp"
+#include "ppt-core/text_export.hpp"
 
 namespace deckforge {
 

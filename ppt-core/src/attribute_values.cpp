@@ -1,4 +1,4 @@
-#include "decimal.hpp"
+#include "attribute_values.hpp"
 
 #include <limits>
 
@@ -34,11 +34,37 @@ std::optional<std::int64_t> parse_i64(std::string_view text) {
     return static_cast<std::int64_t>(*magnitude);
 }
 
+std::optional<std::int32_t> parse_i32(std::string_view text) {
+    const auto wide = parse_i64(text);
+    if (!wide || *wide < std::numeric_limits<std::int32_t>::min() || *wide > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*wide);
+}
+
 std::optional<std::uint32_t> parse_u32(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     const auto magnitude = parse_magnitude(text, std::numeric_limits<std::uint32_t>::max());
     if (!magnitude) return std::nullopt;
     return static_cast<std::uint32_t>(*magnitude);
+}
+
+std::optional<std::uint8_t> parse_u8(std::string_view text) {
+    const auto wide = parse_u32(text);
+    if (!wide || *wide > std::numeric_limits<std::uint8_t>::max()) return std::nullopt;
+    return static_cast<std::uint8_t>(*wide);
+}
+
+bool parse_on_off(std::string_view text) {
+    auto equals_ignoring_case = [&](std::string_view word) {
+        if (text.size() != word.size()) return false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+            if (c != word[i]) return false;
+        }
+        return true;
+    };
+    return text == "1" || equals_ignoring_case("true") || equals_ignoring_case("on");
 }
 
 }  // namespace deckforge

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "decimal.hpp"
+#include "attribute_values.hpp"
 
 namespace deckforge {
 namespace {
@@ -10,7 +10,7 @@ struct I64Case {
     std::optional<std::int64_t> expected;
 };
 
-TEST(Decimal, SignedSixtyFourBit) {
+TEST(AttributeValues, SignedSixtyFourBit) {
     const I64Case cases[] = {
         {"12192000", 12192000},
         {"+5", 5},
@@ -32,13 +32,26 @@ TEST(Decimal, SignedSixtyFourBit) {
     for (const auto& c : cases) EXPECT_EQ(parse_i64(c.text), c.expected) << '"' << c.text << '"';
 }
 
-TEST(Decimal, UnsignedThirtyTwoBit) {
+TEST(AttributeValues, UnsignedThirtyTwoBit) {
     EXPECT_EQ(parse_u32("4294967295"), 4294967295u);
     EXPECT_EQ(parse_u32("+7"), 7u);
     EXPECT_EQ(parse_u32("4294967296"), std::nullopt);
     EXPECT_EQ(parse_u32("-1"), std::nullopt);
     EXPECT_EQ(parse_u32("+"), std::nullopt);
     EXPECT_EQ(parse_u32(""), std::nullopt);
+}
+
+TEST(AttributeValues, NarrowIntegers) {
+    EXPECT_EQ(parse_i32("-2147483648"), INT32_MIN);
+    EXPECT_EQ(parse_i32("2147483648"), std::nullopt);
+    EXPECT_EQ(parse_u8("255"), 255);
+    EXPECT_EQ(parse_u8("300"), std::nullopt);
+    EXPECT_EQ(parse_u8("+3"), 3);
+}
+
+TEST(AttributeValues, OnOff) {
+    for (const char* yes : {"1", "true", "TRUE", "True", "on", "ON", "oN"}) EXPECT_TRUE(parse_on_off(yes)) << yes;
+    for (const char* no : {"0", "false", "yes", "", " 1", "true ", "2", "off"}) EXPECT_FALSE(parse_on_off(no)) << no;
 }
 
 }  // namespace
