@@ -13,6 +13,12 @@ Typical use::
 
 Zip-level faults are applied to the finished bytes with `set_encrypted`,
 `set_method`, `corrupt_entry_data` and `truncated`.
+
+Slide content is written the same way: `shape`, `group`, `pic`, `connector`,
+`table`, `graphic_frame` and `alternate_content` return shape XML, `para`,
+`run`, `br` and `fld` text XML, and `one_slide(*shapes)` a whole deck::
+
+    data = one_slide(shape(["Title"]), table([["a", "b"]]))
 """
 
 from __future__ import annotations
@@ -292,6 +298,242 @@ def png_bytes(width: int = 2, height: int = 2, rgb: tuple[int, int, int] = (255,
 
 
 # ---------------------------------------------------------------------------
+# Slide content: shapes, text, tables
+# ---------------------------------------------------------------------------
+#
+# Every function here returns an XML fragment as text, so tests can splice in a
+# malformed attribute or cut a part short wherever they need to.  Attribute
+# values given as str are written verbatim (escaped), which is how tests try
+# "12.5" or "+5" where an integer belongs.
+
+NS_MC = "http://schemas.openxmlformats.org/markup-compatibility/2006"
+URI_TABLE = "http://schemas.openxmlformats.org/drawingml/2006/table"
+URI_CHART = "http://schemas.openxmlformats.org/drawingml/2006/chart"
+
+Rect = Sequence[object]
+
+
+def _attrs(**values: object) -> str:
+    """` name="value"` pairs for the values that are not None, in keyword order."""
+    return "".join(f' {k}="{_attr(str(v))}"' for k, v in values.items() if v is not None)
+
+
+def xfrm(
+    rect: Rect | None = None,
+    *,
+    child: Rect | None = None,
+    rot: object = None,
+    flip_h: object = None,
+    tag: str = "a:xfrm",
+) -> str:
+    """A transform.  `rect` is (x, y, cx, cy) for `off` and `ext`, `child` the
+    same for `chOff` and `chExt`; None leaves the pair out.  `tag` is "p:xfrm"
+    for a graphic frame."""
+    inner = ""
+    if rect is not None:
+        x, y, cx, cy = rect
+        inner += f"<a:off{_attrs(x=x, y=y)}/><a:ext{_attrs(cx=cx, cy=cy)}/>"
+    if child is not None:
+        x, y, cx, cy = child
+        inner += f"<a:chOff{_attrs(x=x, y=y)}/><a:chExt{_attrs(cx=cx, cy=cy)}/>"
+    return f"<{tag}{_attrs(rot=rot, flipH=flip_h)}>{inner}</{tag}>"
+
+
+def solid(rgb: str) -> str:
+    return f'<a:solidFill><a:srgbClr val="{_attr(rgb)}"/></a:solidFill>'
+
+
+def scheme_fill(slot: str) -> str:
+    return f'<a:solidFill><a:schemeClr val="{_attr(slot)}"/></a:solidFill>'
+
+
+def gradient(*stops: str) -> str:
+    """A linear gradient; each stop is an RGB hex text or raw colour XML."""
+    gs = "".join(
+        f'<a:gs pos="{i * 100000 // max(len(stops) - 1, 1)}">'
+        + (stop if stop.startswith("<") else f'<a:srgbClr val="{_attr(stop)}"/>')
+        + "</a:gs>"
+        for i, stop in enumerate(stops)
+    )
+    return f'<a:gradFill rotWithShape="1"><a:gsLst>{gs}</a:gsLst><a:lin ang="5400000" scaled="0"/></a:gradFill>'
+
+
+def line(rgb: str | None = None, *, w: object = None, dash: str | None = None) -> str:
+    inner = (solid(rgb) if rgb is not None else "") + (f'<a:prstDash val="{_attr(dash)}"/>' if dash else "")
+    return f"<a:ln{_attrs(w=w)}>{inner}</a:ln>"
+
+
+def run(
+    text: str,
+    *,
+    b: object = None,
+    i: object = None,
+    u: object = None,
+    strike: object = None,
+    sz: object = None,
+    color: str | None = None,
+    latin: str | None = None,
+    ea: str | None = None,
+    cs: str | None = None,
+    tag: str = "a:r",
+    extra: str = "",
+) -> str:
+    """An `a:r` (or, with tag="a:fld" and `extra` holding its attributes, a field)."""
+    children = (
+        (solid(color) if color is not None else "")
+        + (f'<a:latin typeface="{_attr(latin)}"/>' if latin is not None else "")
+        + (f'<a:ea typeface="{_attr(ea)}"/>' if ea is not None else "")
+        + (f'<a:cs typeface="{_attr(cs)}"/>' if cs is not None else "")
+    )
+    rpr = f'<a:rPr lang="en-US"{_attrs(b=b, i=i, u=u, strike=strike, sz=sz)}>{children}</a:rPr>'
+    return f"<{tag}{extra}>{rpr}<a:t>{_esc(text)}</a:t></{tag}>"
+
+
+def br(rpr: str = "") -> str:
+    """A line break; `rpr` is placed inside it (its own run properties)."""
+    return f"<a:br>{rpr}</a:br>"
+
+
+def fld(text: str, field_type: str | None = "slidenum", **props) -> str:
+    extra = ' id="{B6F15528-21DE-4FAA-801E-634DDDAF4B2B}"' + _attrs(type=field_type)
+    return run(text, tag="a:fld", extra=extra, **props)
+
+
+def para(*content: str, lvl: object = None, algn: str | None = None, ppr: str = "") -> str:
+    """An `a:p`.  Items of `content` starting with "<" are raw XML (runs, breaks,
+    fields); other items become plain runs.  `ppr` is placed inside `a:pPr`."""
+    pattrs = _attrs(lvl=lvl, algn=algn)
+    head = f"<a:pPr{pattrs}>{ppr}</a:pPr>" if pattrs or ppr else ""
+    body = "".join(c if c.startswith("<") else run(c) for c in content)
+    return f"<a:p>{head}{body}</a:p>"
+
+
+def _paras(paragraphs: Sequence[str]) -> str:
+    return "".join(p if p.startswith("<") else para(p) if p else "<a:p/>" for p in paragraphs)
+
+
+def tx_body(paragraphs: Sequence[str], *, tag: str = "p:txBody", body_pr: str = "<a:bodyPr/>") -> str:
+    """A text body.  Plain strings become one-run paragraphs ("" an empty `a:p`)."""
+    return f"<{tag}>{body_pr}<a:lstStyle/>{_paras(paragraphs)}</{tag}>"
+
+
+def shape(
+    paragraphs: Sequence[str] | None = None,
+    *,
+    rect: Rect | None = None,
+    geometry: str | None = None,
+    fill: str = "",
+    ln: str = "",
+    ph: str | None = None,
+    sp_pr: str | None = None,
+    shape_id: int = 10,
+    name: str = "Shape",
+    body_pr: str = "<a:bodyPr/>",
+) -> str:
+    """A `p:sp`.  Without `geometry`, `fill` and `ln` it is a plain text shape; with
+    any of them an auto shape.  `paragraphs` None leaves out `p:txBody`.
+    `sp_pr` replaces the whole content of `p:spPr`."""
+    ph_xml = f'<p:ph type="{_attr(ph)}"/>' if ph is not None else ""
+    if sp_pr is None:
+        geom = f'<a:prstGeom prst="{_attr(geometry)}"><a:avLst/></a:prstGeom>' if geometry else ""
+        sp_pr = (xfrm(rect) if rect is not None else "") + geom + fill + ln
+    body = tx_body(paragraphs, body_pr=body_pr) if paragraphs is not None else ""
+    return (
+        f'<p:sp><p:nvSpPr><p:cNvPr id="{shape_id}" name="{_attr(name)}"/><p:cNvSpPr/>'
+        f"<p:nvPr>{ph_xml}</p:nvPr></p:nvSpPr><p:spPr>{sp_pr}</p:spPr>{body}</p:sp>"
+    )
+
+
+def connector(rect: Rect | None = None, *, geometry: str = "straightConnector1", ln: str = "") -> str:
+    geom = f'<a:prstGeom prst="{_attr(geometry)}"><a:avLst/></a:prstGeom>'
+    return (
+        '<p:cxnSp><p:nvCxnSpPr><p:cNvPr id="20" name="Connector"/><p:cNvCxnSpPr/><p:nvPr/></p:nvCxnSpPr>'
+        f"<p:spPr>{xfrm(rect) if rect is not None else ''}{geom}{ln}</p:spPr></p:cxnSp>"
+    )
+
+
+def pic(rel_id: str | None, rect: Rect | None = (0, 0, 914400, 914400), *, embed_attr: str = "r:embed") -> str:
+    """A `p:pic`; `rel_id` None leaves the blip without an embed attribute."""
+    embed = f' {embed_attr}="{_attr(rel_id)}"' if rel_id is not None else ""
+    return (
+        '<p:pic><p:nvPicPr><p:cNvPr id="30" name="Picture"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>'
+        f"<p:blipFill><a:blip{embed}/><a:stretch><a:fillRect/></a:stretch></p:blipFill>"
+        f'<p:spPr>{xfrm(rect) if rect is not None else ""}<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr>'
+        "</p:pic>"
+    )
+
+
+def group(*children: str, rect: Rect | None = None, child: Rect | None = None) -> str:
+    """A `p:grpSp`; `child` defaults to `rect` (an unscaled group)."""
+    tf = xfrm(rect, child=child if child is not None else rect) if rect is not None else ""
+    return (
+        '<p:grpSp><p:nvGrpSpPr><p:cNvPr id="40" name="Group"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>'
+        f"<p:grpSpPr>{tf}</p:grpSpPr>{''.join(children)}</p:grpSp>"
+    )
+
+
+def graphic_frame(uri: str | None, rect: Rect | None = (0, 0, 914400, 914400), *, data: str = "") -> str:
+    """A `p:graphicFrame` whose `graphicData` carries `uri` and holds `data`."""
+    return (
+        '<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="50" name="Frame"/><p:cNvGraphicFramePr/><p:nvPr/>'
+        f"</p:nvGraphicFramePr>{xfrm(rect, tag='p:xfrm') if rect is not None else ''}"
+        f"<a:graphic><a:graphicData{_attrs(uri=uri)}>{data}</a:graphicData></a:graphic></p:graphicFrame>"
+    )
+
+
+def cell(
+    *paragraphs: str,
+    grid_span: object = None,
+    row_span: object = None,
+    h_merge: object = None,
+    v_merge: object = None,
+    fill: str | None = None,
+) -> str:
+    """An `a:tc`; plain strings become one-run paragraphs, no paragraphs an empty one."""
+    attrs = _attrs(gridSpan=grid_span, rowSpan=row_span, hMerge=h_merge, vMerge=v_merge)
+    tc_pr = f"<a:tcPr>{solid(fill)}</a:tcPr>" if fill is not None else "<a:tcPr/>"
+    body = tx_body(paragraphs or ("",), tag="a:txBody")
+    return f"<a:tc{attrs}>{body}{tc_pr}</a:tc>"
+
+
+def table(
+    rows: Sequence[Sequence[str]],
+    *,
+    col_widths: Sequence[object] | None = None,
+    heights: Sequence[object] | None = None,
+    rect: Rect | None = (0, 0, 6096000, 1483360),
+) -> str:
+    """A table frame.  Each row is a list of `cell` XML or plain strings (one-run
+    cells).  `col_widths` defaults to one 2032000 EMU column per cell of the
+    widest row; `heights` to 370840 per row (None in the list leaves "h" out)."""
+    if col_widths is None:
+        col_widths = [2032000] * max((len(r) for r in rows), default=0)
+    if heights is None:
+        heights = [370840] * len(rows)
+    grid = "".join(f"<a:gridCol{_attrs(w=w)}/>" for w in col_widths)
+    trs = "".join(
+        f"<a:tr{_attrs(h=h)}>" + "".join(c if c.startswith("<") else cell(c) for c in r) + "</a:tr>"
+        for r, h in zip(rows, heights)
+    )
+    tbl = f'<a:tbl><a:tblPr firstRow="1" bandRow="1"/><a:tblGrid>{grid}</a:tblGrid>{trs}</a:tbl>'
+    return graphic_frame(URI_TABLE, rect, data=tbl)
+
+
+def alternate_content(choice: str, fallback: str, *, requires: str = "p14") -> str:
+    """`mc:AlternateContent` with one Choice and a Fallback (raw shape XML each)."""
+    return (
+        f'<mc:AlternateContent xmlns:mc="{NS_MC}">'
+        f'<mc:Choice xmlns:p14="http://schemas.microsoft.com/office/powerpoint/2010/main" Requires="{requires}">'
+        f"{choice}</mc:Choice><mc:Fallback>{fallback}</mc:Fallback></mc:AlternateContent>"
+    )
+
+
+def one_slide(*shapes: str, notes: str | None = None, rels: Sequence[tuple[str, str, str]] = (), **deck) -> bytes:
+    """Bytes of a one-slide deck whose slide holds exactly `shapes`."""
+    return build_deck([SlideDef(shapes=shapes, notes=notes, rels=rels)], **deck)
+
+
+# ---------------------------------------------------------------------------
 # Whole decks
 # ---------------------------------------------------------------------------
 
@@ -307,6 +549,10 @@ class SlideDef:
     notes_xml: a complete notes slide part, used instead of `notes`.
     image: name of a file under ppt/media/ that a picture on the slide shows.
     title: text of a title placeholder on the slide.
+    shapes: raw shape XML (see `shape`, `group`, `table`, ...) placed after the
+        title and picture, in order.
+    rels: extra (Id, Type, Target) relationships of the slide, e.g. the image
+        relationships that raw `pic` shapes refer to.
     """
 
     number: int | None = None
@@ -315,6 +561,8 @@ class SlideDef:
     notes_xml: str | None = None
     image: str | None = None
     title: str | None = None
+    shapes: Sequence[str] = ()
+    rels: Sequence[tuple[str, str, str]] = ()
 
 
 def deck_parts(
@@ -394,6 +642,7 @@ def deck_parts(
             rid = f"rId{len(rels) + 1}"
             rels.append((rid, REL_IMAGE, f"../media/{s.image}"))
             shapes.append(picture(rid))
+        shapes.extend(s.shapes)
         if s.notes is not None or s.notes_xml is not None:
             rid = f"rId{len(rels) + 1}"
             rels.append((rid, REL_NOTES_SLIDE, f"../notesSlides/notesSlide{s.number}.xml"))
@@ -403,6 +652,7 @@ def deck_parts(
                 [("rId1", REL_SLIDE, f"../slides/{name}")]
             )
             overrides.append(("/" + notes_name, CT_NOTES_SLIDE))
+        rels.extend(s.rels)
         parts[f"ppt/slides/{name}"] = slide_xml(*shapes)
         parts[f"ppt/slides/_rels/{name}.rels"] = rels_xml(rels)
         overrides.append((f"/ppt/slides/{name}", CT_SLIDE))

@@ -1,37 +1,333 @@
+// Validation contract of the colour, fill, line, colour map, style reference
+// and background readers:
+//  - elements and attributes are matched on their local names;
+//  - a colour is decided by the first child of its container; a malformed
+//    srgbClr value or a colour kind we do not model gives no colour, and a
+//    modifier whose value is not a 32-bit integer is dropped;
+//  - malformed numbers become absent values (style reference indices 0);
+//  - every child we do not read is skipped whole, so each reader leaves the
+//    reader just past the end of its element;
+//  - nesting is fixed by the element structure (container, colour,
+//    modifier), so nothing here recurses on the document's depth;
+//  - an XML error ends the walk and keeps what was read; nothing throws.
 #include "colors.hpp"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "attribute_values.hpp"
 
 namespace deckforge {
 
-std::optional<Color> parse_color(XmlReader& reader) {
-    reader.skip_element();
+namespace {
+
+using Event = XmlReader::Event;
+
+bool has_content(const XmlReader& reader) { return reader.event() == Event::StartElement; }
+
+// The attribute's value copied out: views into the reader die on next().
+std::optional<std::string> attribute_text(const XmlReader& reader, std::string_view local) {
+    const auto value = reader.attribute_local(local);
+    if (!value) return std::nullopt;
+    return std::string(*value);
+}
+
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && is_xml_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_xml_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "RRGGBB" in either letter case, surrounding white space allowed.
+std::optional<RgbColor> parse_hex_rgb(std::optional<std::string_view> value) {
+    if (!value) return std::nullopt;
+    const std::string_view digits = trim(*value);
+    if (digits.size() != 6) return std::nullopt;
+    std::array<std::uint8_t, 3> bytes{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int high = hex_digit(digits[2 * i]);
+        const int low = hex_digit(digits[2 * i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return RgbColor{bytes[0], bytes[1], bytes[2]};
+}
+
+std::optional<ColorModifierKind> modifier_kind(std::string_view local) {
+    if (local == "lumMod") return ColorModifierKind::LumMod;
+    if (local == "lumOff") return ColorModifierKind::LumOff;
+    if (local == "tint") return ColorModifierKind::Tint;
+    if (local == "shade") return ColorModifierKind::Shade;
+    if (local == "alpha") return ColorModifierKind::Alpha;
+    if (local == "satMod") return ColorModifierKind::SatMod;
     return std::nullopt;
 }
 
-std::optional<Fill> parse_fill(std::string_view, XmlReader& reader) {
+// The colour element's base value, read from its attributes before the
+// reader moves on.
+std::optional<std::variant<RgbColor, std::string>> color_value(const XmlReader& reader) {
+    const std::string_view local = reader.local_name();
+    if (local == "srgbClr") {
+        if (const auto rgb = parse_hex_rgb(reader.attribute_local("val"))) return *rgb;
+        return std::nullopt;
+    }
+    if (local == "schemeClr") {
+        if (const auto slot = reader.attribute_local("val")) return std::string(*slot);
+        return std::nullopt;
+    }
+    if (local == "sysClr") {
+        if (const auto last = parse_hex_rgb(reader.attribute_local("lastClr"))) return *last;
+        if (reader.attribute_local("val") == "window") return RgbColor{255, 255, 255};
+        return RgbColor{0, 0, 0};
+    }
+    return std::nullopt;
+}
+
+// Consumes the colour element the reader is on.
+std::optional<Color> parse_color_element(XmlReader& reader) {
+    auto value = color_value(reader);
+    if (!value) {
+        reader.skip_element();
+        return std::nullopt;
+    }
+    Color color{std::move(*value), {}};
+    if (!has_content(reader)) return color;
+    while (next_child(reader)) {
+        const auto kind = modifier_kind(reader.local_name());
+        if (kind) {
+            if (const auto val = reader.attribute_local("val")) {
+                if (const auto number = parse_i32(*val)) color.modifiers.push_back({*kind, *number});
+            }
+        }
+        reader.skip_element();
+    }
+    return color;
+}
+
+void skip_children(XmlReader& reader) {
+    while (next_child(reader)) reader.skip_element();
+}
+
+enum class FillKind { Solid, None, Gradient, Blip, Other };
+
+FillKind fill_kind(std::string_view local) {
+    if (local == "solidFill") return FillKind::Solid;
+    if (local == "noFill") return FillKind::None;
+    if (local == "gradFill") return FillKind::Gradient;
+    if (local == "blipFill") return FillKind::Blip;
+    return FillKind::Other;
+}
+
+bool is_fill_element(std::string_view local) {
+    return fill_kind(local) != FillKind::Other || local == "pattFill" || local == "grpFill";
+}
+
+// Stop colours of a gsLst, in document order.
+void read_gradient_stops(XmlReader& reader, std::vector<Color>& stops) {
+    if (!has_content(reader)) return;
+    while (next_child(reader)) {
+        if (reader.local_name() == "gs") {
+            if (auto color = parse_color(reader)) stops.push_back(std::move(*color));
+        } else {
+            reader.skip_element();
+        }
+    }
+}
+
+// The relationship id of a blipFill's blip; empty when there is none.
+std::string read_blip_rel_id(XmlReader& reader) {
+    std::string rel_id;
+    bool seen = false;
+    if (!has_content(reader)) return rel_id;
+    while (next_child(reader)) {
+        if (!seen && reader.local_name() == "blip") {
+            seen = true;
+            rel_id = attribute_text(reader, "embed").value_or(std::string());
+        }
+        reader.skip_element();
+    }
+    return rel_id;
+}
+
+StyleRef read_style_ref(XmlReader& reader) {
+    StyleRef ref;
+    if (const auto idx = reader.attribute_local("idx")) ref.idx = parse_u32(*idx).value_or(0);
+    // The reference element is itself the colour container.
+    ref.color = parse_color(reader);
+    return ref;
+}
+
+// bgPr: the background its fill choice gives. Only the first fill element
+// counts; effects and extensions are skipped.
+Background read_background_properties(XmlReader& reader, const MediaResolver& media) {
+    Background background = BackgroundNotSet{};
+    bool fill_seen = false;
+    if (!has_content(reader)) return background;
+    while (next_child(reader)) {
+        const std::string_view local = reader.local_name();
+        if (fill_seen || !is_fill_element(local)) {
+            reader.skip_element();
+            continue;
+        }
+        fill_seen = true;
+        switch (fill_kind(local)) {
+        case FillKind::None:
+            reader.skip_element();
+            background = NoBackground{};
+            break;
+        case FillKind::Solid:
+        case FillKind::Gradient:
+            if (auto fill = parse_fill(local, reader)) background = FillBackground{std::move(*fill)};
+            break;
+        case FillKind::Blip: {
+            const std::string rel_id = read_blip_rel_id(reader);
+            background = PictureBackground{rel_id.empty() ? std::nullopt : media.media_name(rel_id)};
+            break;
+        }
+        case FillKind::Other: reader.skip_element(); break;
+        }
+    }
+    return background;
+}
+
+}  // namespace
+
+std::optional<Color> parse_color(XmlReader& reader) {
+    if (!has_content(reader)) return std::nullopt;
+    if (!next_child(reader)) return std::nullopt;
+    auto color = parse_color_element(reader);
+    skip_children(reader);
+    return color;
+}
+
+std::optional<Fill> parse_fill(std::string_view local_name, XmlReader& reader) {
+    // Decide before reading on: the name may be a view into the reader.
+    const FillKind kind = fill_kind(local_name);
+    switch (kind) {
+    case FillKind::Solid: {
+        auto color = parse_color(reader);
+        if (!color) return std::nullopt;
+        return SolidFill{std::move(*color)};
+    }
+    case FillKind::None:
+        reader.skip_element();
+        return NoFill{};
+    case FillKind::Gradient: {
+        GradientFill gradient;
+        if (has_content(reader)) {
+            while (next_child(reader)) {
+                if (reader.local_name() == "gsLst") {
+                    read_gradient_stops(reader, gradient.stops);
+                } else {
+                    reader.skip_element();
+                }
+            }
+        }
+        return gradient;
+    }
+    case FillKind::Blip: return BlipFill{read_blip_rel_id(reader)};
+    case FillKind::Other: break;
+    }
     reader.skip_element();
     return std::nullopt;
 }
 
 Line parse_line(XmlReader& reader) {
-    reader.skip_element();
-    return {};
+    Line line;
+    if (const auto w = reader.attribute_local("w")) line.width = parse_i64(*w);
+    if (!has_content(reader)) return line;
+    while (next_child(reader)) {
+        const std::string_view local = reader.local_name();
+        if (local == "solidFill") {
+            if (auto color = parse_color(reader)) line.color = std::move(color);
+            continue;
+        }
+        if (local == "prstDash") {
+            if (auto dash = attribute_text(reader, "val")) line.dash = std::move(dash);
+        }
+        reader.skip_element();
+    }
+    return line;
 }
 
-ColorMap parse_color_map(const XmlReader&) { return {}; }
+ColorMap parse_color_map(const XmlReader& reader) {
+    ColorMap map;
+    const std::pair<std::string_view, std::string ColorMap::*> fields[] = {
+        {"bg1", &ColorMap::bg1},         {"tx1", &ColorMap::tx1},         {"bg2", &ColorMap::bg2},
+        {"tx2", &ColorMap::tx2},         {"accent1", &ColorMap::accent1}, {"accent2", &ColorMap::accent2},
+        {"accent3", &ColorMap::accent3}, {"accent4", &ColorMap::accent4}, {"accent5", &ColorMap::accent5},
+        {"accent6", &ColorMap::accent6}, {"hlink", &ColorMap::hlink},     {"folHlink", &ColorMap::fol_hlink},
+    };
+    reader.for_each_attribute([&](std::string_view name, std::string_view value) {
+        const std::string_view local = local_name_of(name);
+        for (const auto& [attribute, field] : fields) {
+            if (local == attribute) {
+                map.*field = std::string(value);
+                break;
+            }
+        }
+    });
+    return map;
+}
 
 std::optional<ColorMap> parse_color_map_override(XmlReader& reader) {
-    reader.skip_element();
-    return std::nullopt;
+    std::optional<ColorMap> map;
+    if (!has_content(reader)) return map;
+    while (next_child(reader)) {
+        if (!map && reader.local_name() == "overrideClrMapping") map = parse_color_map(reader);
+        reader.skip_element();
+    }
+    return map;
 }
 
 StyleRefs parse_style_refs(XmlReader& reader) {
-    reader.skip_element();
-    return {};
+    StyleRefs refs;
+    if (!has_content(reader)) return refs;
+    while (next_child(reader)) {
+        const std::string_view local = reader.local_name();
+        if (local == "lnRef") {
+            refs.line = read_style_ref(reader);
+        } else if (local == "fillRef") {
+            refs.fill = read_style_ref(reader);
+        } else if (local == "effectRef") {
+            refs.effect = read_style_ref(reader);
+        } else if (local == "fontRef") {
+            FontRef font;
+            font.idx = attribute_text(reader, "idx").value_or(std::string());
+            font.color = parse_color(reader);
+            refs.font = std::move(font);
+        } else {
+            reader.skip_element();
+        }
+    }
+    return refs;
 }
 
-Background parse_background(XmlReader& reader, const MediaResolver&) {
-    reader.skip_element();
-    return BackgroundNotSet{};
+Background parse_background(XmlReader& reader, const MediaResolver& media) {
+    Background background = BackgroundNotSet{};
+    if (!has_content(reader)) return background;
+    while (next_child(reader)) {
+        const std::string_view local = reader.local_name();
+        if (local == "bgPr") {
+            background = read_background_properties(reader, media);
+        } else if (local == "bgRef") {
+            const StyleRef ref = read_style_ref(reader);
+            background = ReferenceBackground{ref.idx, ref.color};
+        } else {
+            reader.skip_element();
+        }
+    }
+    return background;
 }
 
 }  // namespace deckforge

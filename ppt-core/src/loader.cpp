@@ -133,24 +133,22 @@ private:
     void load_slide(const std::string& part_name, const MediaLengths& lengths) {
         const auto text = part_text(package_, part_name);
         if (!text) return;
-        const auto rels = part_rels_text(package_, part_name);
-        std::optional<std::string_view> rels_view;
-        if (rels) rels_view = rels->view();
+        std::optional<Relationships> relationships;
+        if (const auto rels = part_rels_text(package_, part_name)) relationships = parse_relationships(rels->view());
 
-        ParsedPart parsed = parse_part(text->view(), rels_view, lengths);
+        ParsedPart parsed = parse_part(text->view(), relationships ? &*relationships : nullptr, lengths);
         ++stats_.slides_parsed;
 
         SlideRecord slide;
         slide.shapes = std::move(parsed.shapes);
         slide.color_map_override = std::move(parsed.color_map_override);
         slide.background = std::move(parsed.background);
-        if (rels) {
-            const Relationships relationships = parse_relationships(rels->view());
-            if (auto layout = find_target_by_type(relationships, "slideLayout")) {
+        if (relationships) {
+            if (auto layout = find_target_by_type(*relationships, "slideLayout")) {
                 slide.layout_name = std::string(last_segment(*layout));
                 slide.master_name = master_of_layout(*slide.layout_name);
             }
-            if (auto notes_part = find_target_by_type(relationships, "notesSlide")) {
+            if (auto notes_part = find_target_by_type(*relationships, "notesSlide")) {
                 if (const auto notes_text = part_text(package_, *notes_part)) {
                     slide.notes = extract_notes_text(notes_text->view());
                 }
@@ -173,7 +171,7 @@ private:
         if (slide.layout_name && !model_.layouts.contains(*slide.layout_name)) {
             const std::string part_name = std::string(kLayoutFolder) + *slide.layout_name;
             if (const auto text = part_text(package_, part_name)) {
-                ParsedPart parsed = parse_part(text->view(), std::nullopt, no_media_);
+                ParsedPart parsed = parse_part(text->view(), nullptr, no_media_);
                 ++stats_.layouts_parsed;
                 LayoutRecord layout;
                 layout.shapes = std::move(parsed.shapes);
@@ -191,7 +189,7 @@ private:
         if (!model_.masters.contains(master_name)) {
             const std::string part_name = std::string(kMasterFolder) + master_name;
             if (const auto text = part_text(package_, part_name)) {
-                ParsedPart parsed = parse_part(text->view(), std::nullopt, no_media_);
+                ParsedPart parsed = parse_part(text->view(), nullptr, no_media_);
                 ++stats_.masters_parsed;
                 MasterRecord master;
                 master.shapes = std::move(parsed.shapes);

@@ -2,6 +2,21 @@
 
 namespace deckforge {
 
+std::string paragraph_text(const Paragraph& paragraph) {
+    std::string text;
+    for (const auto& run : paragraph.runs) text += run.text;
+    return text;
+}
+
+std::string paragraphs_text(const std::vector<Paragraph>& paragraphs) {
+    std::string text;
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0) text += '\n';
+        for (const auto& run : paragraphs[i].runs) text += run.text;
+    }
+    return text;
+}
+
 SharedPresentation share_model(PresentationModel&& model) {
     SharedPresentation shared;
     shared.slide_data = std::make_shared<const SlideData>(SlideData{std::move(model.slides), model.slide_size});

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "package.hpp"
+#include "relationships.hpp"
 #include "ppt-core/model.hpp"
 
 namespace deckforge {
@@ -14,5 +15,7 @@ namespace deckforge {
 // and masters) their media stays unresolved.
 ParsedPart parse_part(std::string_view part_xml, std::optional<std::string_view> rels_xml,
                       const MediaLengths& media);
+// The same with relationships the caller has already parsed (null for none).
+ParsedPart parse_part(std::string_view part_xml, const Relationships* relationships, const MediaLengths& media);
 
 }  // namespace deckforge

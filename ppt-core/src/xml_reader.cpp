@@ -30,10 +30,6 @@ void ensure_libxml_initialised() {
 
 xmlParserCtxtPtr as_context(void* context) { return static_cast<xmlParserCtxtPtr>(context); }
 
-std::string_view view_of(const xmlChar* text) {
-    return text == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(text));
-}
-
 // The parser leaves '&' as "&#38;" and unknown entity references as
 // "&name;" in attribute values when it does not substitute entities. The
 // first is decoded; a value with anything else cannot be unescaped and
@@ -60,6 +56,12 @@ bool decode_attribute(std::string_view raw, std::string& out) {
 }  // namespace
 
 struct XmlReader::Callbacks {
+    static Name name_of(const xmlChar* prefix, const xmlChar* local) {
+        const auto* local_text = reinterpret_cast<const char*>(local);
+        return {reinterpret_cast<const char*>(prefix), local_text,
+                local_text == nullptr ? std::string_view{} : local_name_of(local_text)};
+    }
+
     static XmlReader& self(void* context) { return *static_cast<XmlReader*>(as_context(context)->_private); }
 
     static void start_element(void* context, const xmlChar* local, const xmlChar* prefix, const xmlChar*, int,
@@ -76,9 +78,12 @@ struct XmlReader::Callbacks {
         const xmlChar* cur = parser->input != nullptr ? parser->input->cur : nullptr;
         const bool self_closing = cur != nullptr && cur[0] == '/' && cur[1] == '>';
 
-        EventRecord event{self_closing ? Event::EmptyElement : Event::StartElement, reader.open_elements_,
-                          reader.store_name(prefix, local), static_cast<std::uint32_t>(reader.attributes_.size()), 0};
-        std::string decoded;
+        EventRecord event{self_closing ? Event::EmptyElement : Event::StartElement,
+                          reader.open_elements_,
+                          name_of(prefix, local),
+                          {},
+                          static_cast<std::uint32_t>(reader.attributes_.size()),
+                          0};
         // Values defaulted from a document type declaration are not in the
         // element as written.
         const int written = std::max(0, attribute_count - defaulted);
@@ -86,9 +91,15 @@ struct XmlReader::Callbacks {
             const xmlChar* const* attribute = attributes + 5 * i;
             const auto* begin = reinterpret_cast<const char*>(attribute[3]);
             const auto* end = reinterpret_cast<const char*>(attribute[4]);
-            decode_attribute(std::string_view(begin, static_cast<std::size_t>(end - begin)), decoded);
-            const Slice name = reader.store_name(attribute[1], attribute[0]);
-            reader.attributes_.push_back({name, reader.store(decoded)});
+            const std::string_view raw(begin, static_cast<std::size_t>(end - begin));
+            Slice value;
+            if (raw.find('&') == std::string_view::npos) {
+                value = reader.store(raw);
+            } else {
+                decode_attribute(raw, reader.decoded_scratch_);
+                value = reader.store(reader.decoded_scratch_);
+            }
+            reader.attributes_.push_back({name_of(attribute[1], attribute[0]), value});
             ++event.attribute_count;
         }
         reader.events_.push_back(event);
@@ -106,8 +117,7 @@ struct XmlReader::Callbacks {
             return;
         }
         --reader.open_elements_;
-        reader.events_.push_back(
-            {Event::EndElement, reader.open_elements_, reader.store_name(prefix, local), 0, 0});
+        reader.events_.push_back({Event::EndElement, reader.open_elements_, name_of(prefix, local), {}, 0, 0});
     }
 
     static void characters(void* context, const xmlChar* text, int length) {
@@ -116,10 +126,10 @@ struct XmlReader::Callbacks {
         if (!reader.events_.empty() && reader.events_.back().type == Event::Text) {
             // Adjacent character data joins the previous text, which ends the arena.
             reader.arena_.append(chars);
-            reader.events_.back().name.length += static_cast<std::uint32_t>(chars.size());
+            reader.events_.back().text.length += static_cast<std::uint32_t>(chars.size());
             return;
         }
-        reader.events_.push_back({Event::Text, reader.open_elements_, reader.store(chars), 0, 0});
+        reader.events_.push_back({Event::Text, reader.open_elements_, {}, reader.store(chars), 0, 0});
     }
 
     static void structured_error(void* context, xmlErrorPtr error) {
@@ -173,14 +183,13 @@ XmlReader::Slice XmlReader::store(std::string_view bytes) {
     return slice;
 }
 
-XmlReader::Slice XmlReader::store_name(const unsigned char* prefix, const unsigned char* local) {
-    const auto offset = static_cast<std::uint32_t>(arena_.size());
-    if (prefix != nullptr) {
-        arena_.append(view_of(prefix));
-        arena_ += ':';
-    }
-    arena_.append(view_of(local));
-    return {offset, static_cast<std::uint32_t>(arena_.size() - offset)};
+std::string_view XmlReader::qualified(const Name& name, std::string& scratch) {
+    if (name.local == nullptr) return {};
+    if (name.prefix == nullptr) return name.local;
+    scratch.assign(name.prefix);
+    scratch += ':';
+    scratch += name.local;
+    return scratch;
 }
 
 void XmlReader::fail(std::string message) {
@@ -209,13 +218,13 @@ XmlReader::Event XmlReader::next() {
             if (last && events_[position_].type == Event::Text && !input_finished_ && !failed_) {
                 // The text may go on in the next chunk: keep only it and read on.
                 if (position_ > 0) {
-                    const std::string text(slice(events_[position_].name));
+                    const std::string text(slice(events_[position_].text));
                     EventRecord record = events_[position_];
                     events_.clear();
                     attributes_.clear();
                     arena_.clear();
                     position_ = 0;
-                    record.name = store(text);
+                    record.text = store(text);
                     events_.push_back(record);
                 }
                 feed();
@@ -237,14 +246,19 @@ std::string_view XmlReader::name() const {
     if (position_ == 0 || current_ == Event::Text || current_ == Event::Error || current_ == Event::EndOfDocument) {
         return {};
     }
-    return slice(events_[position_ - 1].name);
+    return qualified(events_[position_ - 1].name, name_scratch_);
 }
 
-std::string_view XmlReader::local_name() const { return local_name_of(name()); }
+std::string_view XmlReader::local_name() const {
+    if (position_ == 0 || current_ == Event::Text || current_ == Event::Error || current_ == Event::EndOfDocument) {
+        return {};
+    }
+    return events_[position_ - 1].name.local_name;
+}
 
 std::string_view XmlReader::text() const {
     if (position_ == 0 || current_ != Event::Text) return {};
-    return slice(events_[position_ - 1].name);
+    return slice(events_[position_ - 1].text);
 }
 
 int XmlReader::depth() const { return position_ == 0 ? 0 : events_[position_ - 1].depth; }

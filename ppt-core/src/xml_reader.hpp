@@ -73,7 +73,7 @@ public:
         const EventRecord& event = events_[position_ - 1];
         for (std::uint32_t i = 0; i < event.attribute_count; ++i) {
             const AttributeRecord& attribute = attributes_[event.first_attribute + i];
-            visit(slice(attribute.name), slice(attribute.value));
+            visit(qualified(attribute.name, attribute_name_scratch_), slice(attribute.value));
         }
     }
 
@@ -92,21 +92,29 @@ private:
         std::uint32_t offset = 0;
         std::uint32_t length = 0;
     };
+    // Names point into the parser's dictionary, which outlives the events.
+    struct Name {
+        const char* prefix = nullptr;
+        const char* local = nullptr;
+        std::string_view local_name;  // after the last ':', measured once
+    };
     struct AttributeRecord {
-        Slice name;
+        Name name;
         Slice value;
     };
     struct EventRecord {
         Event type;
         int depth;
-        Slice name;  // elements: the qualified name; text: the characters
+        Name name;  // elements only
+        Slice text;  // text only
         std::uint32_t first_attribute;
         std::uint32_t attribute_count;
     };
 
     std::string_view slice(Slice s) const { return std::string_view(arena_).substr(s.offset, s.length); }
+    // The qualified name, built in `scratch` only when it has a prefix.
+    static std::string_view qualified(const Name& name, std::string& scratch);
     Slice store(std::string_view bytes);
-    Slice store_name(const unsigned char* prefix, const unsigned char* local);
     bool feed();
     void fail(std::string message);
 
@@ -122,6 +130,9 @@ private:
     std::vector<EventRecord> events_;
     std::vector<AttributeRecord> attributes_;
     std::string arena_;
+    std::string decoded_scratch_;
+    mutable std::string name_scratch_;
+    mutable std::string attribute_name_scratch_;
     std::size_t position_ = 0;
     Event current_ = Event::EndOfDocument;
     std::string error_message_;

@@ -2,6 +2,7 @@
 #include "handle_type.hpp"
 #include "handles.hpp"
 #include "messages.hpp"
+#include "ppt-core/text_export.hpp"
 #include "pyref.hpp"
 
 namespace deckforge::py {
@@ -88,6 +89,14 @@ PyObject* method_image_bytes(PyObject* self, PyObject* name_object) {
     });
 }
 
+PyObject* method_to_text(PyObject* self, PyObject*) {
+    return guarded([&] { return new_str(presentation_text(slides_of(self).slides)); });
+}
+
+PyObject* method_to_markdown(PyObject* self, PyObject*) {
+    return guarded([&] { return new_str(presentation_markdown(slides_of(self).slides)); });
+}
+
 PyGetSetDef presentation_getset[] = {
     {"slide_count", get_slide_count, nullptr, "幻灯片数量。", nullptr},
     {"slide_size", get_slide_size, nullptr, "画布尺寸 `(cx, cy)`(EMU)。", nullptr},
@@ -103,6 +112,10 @@ PyMethodDef presentation_methods[] = {
     {"image_bytes", method_image_bytes, METH_O,
      "image_bytes($self, media_name)\n--\n\n取某张内嵌图片的原始字节;不存在返回 `None`。把字节交给 `ocr_image` "
      "即可端到端 OCR。"},
+    {"to_text", method_to_text, METH_NOARGS,
+     "to_text($self)\n--\n\n整份演示文稿的纯文本(各 slide 以 `--- slide N ---` 分隔,含演讲者备注)。"},
+    {"to_markdown", method_to_markdown, METH_NOARGS,
+     "to_markdown($self)\n--\n\n整份演示文稿的 Markdown(每页一节;表格用 GFM,含合并单元格时退回 HTML `<table>`)。"},
     {nullptr, nullptr, 0, nullptr},
 };
 

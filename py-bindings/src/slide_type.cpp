@@ -1,7 +1,9 @@
 #include "handle_type.hpp"
 #include "handles.hpp"
 #include "messages.hpp"
+#include "ppt-core/text_export.hpp"
 #include "pyref.hpp"
+#include "shape_dicts.hpp"
 
 namespace deckforge::py {
 
@@ -38,10 +40,24 @@ PyObject* get_notes(PyObject* self, void*) {
     return guarded([&] { return optional_str(record_of(self).notes); });
 }
 
+PyObject* get_text(PyObject* self, void*) {
+    return guarded([&] { return new_str(slide_text(record_of(self))); });
+}
+
+PyObject* method_shapes(PyObject* self, PyObject*) {
+    return guarded([&] { return shapes_to_list(record_of(self).shapes); });
+}
+
+PyMethodDef slide_methods[] = {
+    {"shapes", method_shapes, METH_NOARGS, "shapes($self)\n--\n\n顶层形状,作为 `list[dict]`。"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
 PyGetSetDef slide_getset[] = {
     {"index", get_index, nullptr, "零基序号。", nullptr},
     {"layout_name", get_layout_name, nullptr, "关联版式名(best-effort)。", nullptr},
     {"master_name", get_master_name, nullptr, "关联母版名(best-effort)。", nullptr},
+    {"text", get_text, nullptr, "该 slide 所有文字拼接(便利属性;不含演讲者备注)。", nullptr},
     {"notes", get_notes, nullptr, "演讲者备注文本(无备注则 `None`)。", nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
@@ -51,6 +67,7 @@ PyType_Slot slide_slots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(handle_dealloc<SlideHandle>)},
     {Py_tp_repr, reinterpret_cast<void*>(slide_repr_py)},
     {Py_tp_getset, slide_getset},
+    {Py_tp_methods, slide_methods},
     {0, nullptr},
 };
 

@@ -1,4 +1,105 @@
 import os
+from typing import Literal, TypedDict
+
+class RunDict(TypedDict):
+    text: str
+    kind: Literal["text", "break", "field"]
+    field_type: str | None
+    font: str | None
+    ea_font: str | None
+    cs_font: str | None
+    size_pt: float | None
+    bold: bool
+    italic: bool
+    underline: bool
+    strike: bool
+    color: str | None
+
+class ParagraphDict(TypedDict):
+    runs: list[RunDict]
+    text: str
+    level: int
+    align: str | None
+
+class CellDict(TypedDict):
+    paragraphs: list[ParagraphDict]
+    text: str
+    col_span: int
+    row_span: int
+    fill: str | None
+    merged: bool
+
+class RowDict(TypedDict):
+    cells: list[CellDict]
+    text: list[str]
+    height: int | None
+
+Rect = tuple[int, int, int, int]
+RectPoints = tuple[float, float, float, float]
+
+class TextShapeDict(TypedDict):
+    kind: Literal["text"]
+    rect: Rect | None
+    rect_points: RectPoints | None
+    paragraphs: list[ParagraphDict]
+    text: str
+
+class AutoShapeDict(TypedDict):
+    kind: Literal["auto"]
+    rect: Rect | None
+    rect_points: RectPoints | None
+    geometry: str | None
+    fill: str | None
+    stroke: str | None
+    stroke_width_emu: int | None
+    stroke_dash: str | None
+    paragraphs: list[ParagraphDict]
+    text: str | None
+
+class ConnectorShapeDict(TypedDict):
+    kind: Literal["connector"]
+    rect: Rect | None
+    rect_points: RectPoints | None
+    geometry: str | None
+    fill: str | None
+    stroke: str | None
+    stroke_width_emu: int | None
+    stroke_dash: str | None
+
+class PictureShapeDict(TypedDict):
+    kind: Literal["picture"]
+    rect: Rect | None
+    rect_points: RectPoints | None
+    rel_id: str
+    media: str | None
+    image_bytes_len: int
+
+class GroupShapeDict(TypedDict):
+    kind: Literal["group"]
+    children: list[ShapeDict]
+
+class PlaceholderShapeDict(TypedDict):
+    kind: Literal["placeholder"]
+    rect: Rect | None
+    rect_points: RectPoints | None
+    uri: str | None
+
+class TableShapeDict(TypedDict):
+    kind: Literal["table"]
+    rect: Rect | None
+    rect_points: RectPoints | None
+    col_widths: list[int]
+    rows: list[RowDict]
+
+ShapeDict = (
+    TextShapeDict
+    | AutoShapeDict
+    | ConnectorShapeDict
+    | PictureShapeDict
+    | GroupShapeDict
+    | PlaceholderShapeDict
+    | TableShapeDict
+)
 
 __version__: str
 
@@ -23,6 +124,8 @@ class Presentation:
     def slide(self, index: int) -> Slide: ...
     def media_names(self) -> list[str]: ...
     def image_bytes(self, media_name: str) -> bytes | None: ...
+    def to_text(self) -> str: ...
+    def to_markdown(self) -> str: ...
 
 class Slide:
     @property
@@ -32,4 +135,7 @@ class Slide:
     @property
     def master_name(self) -> str | None: ...
     @property
+    def text(self) -> str: ...
+    @property
     def notes(self) -> str | None: ...
+    def shapes(self) -> list[ShapeDict]: ...

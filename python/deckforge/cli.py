@@ -24,6 +24,26 @@ def _info(args: argparse.Namespace) -> int:
     return 0
 
 
+def _write_output(text: str, output: str | None) -> None:
+    if output is None:
+        sys.stdout.write(text)
+        sys.stdout.write("\n")
+    else:
+        with open(output, "w", encoding="utf-8", newline="\n") as handle:
+            handle.write(text)
+            handle.write("\n")
+
+
+def _text(args: argparse.Namespace) -> int:
+    _write_output(_core.open(args.deck).to_text(), args.output)
+    return 0
+
+
+def _markdown(args: argparse.Namespace) -> int:
+    _write_output(_core.open(args.deck).to_markdown(), args.output)
+    return 0
+
+
 def build_parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(prog="python -m deckforge", description="Read PowerPoint .pptx decks.")
     parser.add_argument("--version", action="version", version=_core.__version__)
@@ -31,6 +51,14 @@ def build_parser() -> argparse.ArgumentParser:
     info = commands.add_parser("info", help="slide count, canvas size, layouts, masters and notes")
     info.add_argument("deck", help="path of a .pptx file")
     info.set_defaults(run=_info)
+    for name, run, help_text in (
+        ("text", _text, "plain text of every slide, speaker notes included"),
+        ("markdown", _markdown, "Markdown with one section per slide"),
+    ):
+        command = commands.add_parser(name, help=help_text)
+        command.add_argument("deck", help="path of a .pptx file")
+        command.add_argument("-o", "--output", help="write to this file instead of standard output")
+        command.set_defaults(run=run)
     return parser
 
 

@@ -18,6 +18,46 @@
 
 namespace deckforge {
 
+// An optional value kept on the heap: for large records that are usually
+// absent, so that their holders stay small. Copies are deep; comparison is by
+// value.
+template <class T>
+class Boxed {
+public:
+    Boxed() = default;
+    Boxed(std::nullopt_t) {}
+    Boxed(T value) : value_(std::make_unique<T>(std::move(value))) {}
+    Boxed(const std::optional<T>& value) : value_(value ? std::make_unique<T>(*value) : nullptr) {}
+    Boxed(const Boxed& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+    Boxed(Boxed&&) noexcept = default;
+    Boxed& operator=(const Boxed& other) {
+        if (this != &other) value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+        return *this;
+    }
+    Boxed& operator=(Boxed&&) noexcept = default;
+    Boxed& operator=(T value) {
+        value_ = std::make_unique<T>(std::move(value));
+        return *this;
+    }
+
+    bool has_value() const { return value_ != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const T& operator*() const { return *value_; }
+    T& operator*() { return *value_; }
+    const T* operator->() const { return value_.get(); }
+    T* operator->() { return value_.get(); }
+    void reset() { value_.reset(); }
+
+    friend bool operator==(const Boxed& a, const Boxed& b) {
+        if (a.has_value() != b.has_value()) return false;
+        return !a.has_value() || *a.value_ == *b.value_;
+    }
+    friend bool operator==(const Boxed& a, std::nullopt_t) { return !a.has_value(); }
+
+private:
+    std::unique_ptr<T> value_;
+};
+
 // Ordered by the byte order of the names.
 using MediaMap = std::map<std::string, std::string, std::less<>>;
 
@@ -246,7 +286,7 @@ struct BodyProperties {
 
 struct TextBody {
     BodyProperties body_properties;
-    std::optional<ListStyle> list_style;
+    Boxed<ListStyle> list_style;
     std::vector<Paragraph> paragraphs;
     friend bool operator==(const TextBody&, const TextBody&) = default;
 };
@@ -262,10 +302,10 @@ struct TableCell {
     std::optional<std::int64_t> margin_top;
     std::optional<std::int64_t> margin_bottom;
     std::optional<std::string> anchor;
-    std::optional<Line> border_left;
-    std::optional<Line> border_right;
-    std::optional<Line> border_top;
-    std::optional<Line> border_bottom;
+    Boxed<Line> border_left;
+    Boxed<Line> border_right;
+    Boxed<Line> border_top;
+    Boxed<Line> border_bottom;
     friend bool operator==(const TableCell&, const TableCell&) = default;
 };
 
@@ -465,6 +505,11 @@ struct SharedPresentation {
     std::shared_ptr<const MediaMap> media;
     std::shared_ptr<const RenderContext> render_context;
 };
+
+// A paragraph's text: its runs' texts concatenated (a break is "\n").
+std::string paragraph_text(const Paragraph& paragraph);
+// Paragraph texts joined with "\n": the text of a text body or table cell.
+std::string paragraphs_text(const std::vector<Paragraph>& paragraphs);
 
 // Splits a loaded model into its shared pieces without copying.
 SharedPresentation share_model(PresentationModel&& model);

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ppt-core/resolve.hpp"
+
+namespace deckforge {
+namespace {
+
+using enum ColorModifierKind;
+
+Color rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::vector<ColorModifier> modifiers = {}) {
+    return Color{RgbColor{r, g, b}, std::move(modifiers)};
+}
+
+Color scheme(std::string slot, std::vector<ColorModifier> modifiers = {}) {
+    return Color{std::move(slot), std::move(modifiers)};
+}
+
+ResolvedColor opaque(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return ResolvedColor{r, g, b, std::nullopt}; }
+
+// A theme whose slots are all distinct, with one solid and one gradient
+// fill style and two line styles.
+Theme sample_theme() {
+    Theme theme;
+    theme.color_scheme = {
+        RgbColor{0x10, 0x10, 0x10}, RgbColor{0xF0, 0xF0, 0xF0}, RgbColor{0x44, 0x54, 0x6A}, RgbColor{0xE7, 0xE6, 0xE6},
+        RgbColor{0x44, 0x72, 0xC4}, RgbColor{0xED, 0x7D, 0x31}, RgbColor{0xA5, 0xA5, 0xA5}, RgbColor{0xFF, 0xC0, 0x00},
+        RgbColor{0x5B, 0x9B, 0xD5}, RgbColor{0x70, 0xAD, 0x47}, RgbColor{0x05, 0x63, 0xC1}, RgbColor{0x95, 0x4F, 0x72},
+    };
+    theme.fill_styles = {scheme("phClr"), std::nullopt, scheme("phClr", {{Shade, 50000}}), rgb(1, 2, 3)};
+    theme.line_styles = {
+        Line{6350, "solid", scheme("phClr")},
+        Line{std::nullopt, std::nullopt, scheme("accent2")},
+        Line{25400, std::nullopt, std::nullopt},
+    };
+    return theme;
+}
+
+const Theme kTheme = sample_theme();
+const ColorMap kDefaultMap;
+
+ColorMap dark_map() {
+    ColorMap map;
+    map.bg1 = "dk1";
+    map.tx1 = "lt1";
+    map.accent1 = "accent6";
+    return map;
+}
+
+struct ColorCase {
+    const char* name;
+    Color color;
+    ResolvedColor expected;
+    ColorMap map = kDefaultMap;
+    const Theme* theme = &kTheme;
+    std::optional<ResolvedColor> placeholder = std::nullopt;
+};
+
+TEST(ResolveColor, BaseColours) {
+    const ColorCase cases[] = {
+        {"rgb", rgb(1, 2, 3), opaque(1, 2, 3)},
+        {"rgb without theme", rgb(1, 2, 3), opaque(1, 2, 3), kDefaultMap, nullptr},
+        {"bg1 maps to lt1", scheme("bg1"), opaque(0xF0, 0xF0, 0xF0)},
+        {"tx1 maps to dk1", scheme("tx1"), opaque(0x10, 0x10, 0x10)},
+        {"bg2 maps to lt2", scheme("bg2"), opaque(0xE7, 0xE6, 0xE6)},
+        {"tx2 maps to dk2", scheme("tx2"), opaque(0x44, 0x54, 0x6A)},
+        {"accent5", scheme("accent5"), opaque(0x5B, 0x9B, 0xD5)},
+        {"hlink", scheme("hlink"), opaque(0x05, 0x63, 0xC1)},
+        {"folHlink", scheme("folHlink"), opaque(0x95, 0x4F, 0x72)},
+        {"slot name used directly", scheme("lt2"), opaque(0xE7, 0xE6, 0xE6)},
+        {"dark map bg1", scheme("bg1"), opaque(0x10, 0x10, 0x10), dark_map()},
+        {"dark map tx1", scheme("tx1"), opaque(0xF0, 0xF0, 0xF0), dark_map()},
+        {"dark map accent1", scheme("accent1"), opaque(0x70, 0xAD, 0x47), dark_map()},
+        {"slot names bypass the map", scheme("dk1"), opaque(0x10, 0x10, 0x10), dark_map()},
+        {"unknown slot", scheme("accent9"), opaque(0, 0, 0)},
+        {"unknown mapped slot", scheme("bg1"), opaque(0, 0, 0), ColorMap{.bg1 = "nowhere"}},
+        {"missing theme", scheme("bg1"), opaque(0, 0, 0), kDefaultMap, nullptr},
+        {"phClr without placeholder", scheme("phClr"), opaque(0, 0, 0)},
+        {"phClr with placeholder", scheme("phClr"), opaque(9, 8, 7), kDefaultMap, &kTheme, opaque(9, 8, 7)},
+        {"phClr without theme", scheme("phClr"), opaque(9, 8, 7), kDefaultMap, nullptr, opaque(9, 8, 7)},
+        {"placeholder alpha is not inherited", scheme("phClr"), opaque(9, 8, 7), kDefaultMap, &kTheme,
+         ResolvedColor{9, 8, 7, 0.25f}},
+        {"placeholder ignored elsewhere", scheme("accent1"), opaque(0x44, 0x72, 0xC4), kDefaultMap, &kTheme,
+         opaque(9, 8, 7)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(resolve_color(c.color, c.map, c.theme, c.placeholder), c.expected) << c.name;
+    }
+}
+
+TEST(ResolveColor, Modifiers) {
+    const ColorCase cases[] = {
+        // Blue is the largest channel of accent1, green of accent6, red of
+        // accent2 and of C02080: each hue branch is taken.
+        {"lumMod then lumOff", scheme("accent1", {{LumMod, 75000}, {LumOff, 25000}}), opaque(115, 149, 211)},
+        {"lumOff then lumMod", scheme("accent1", {{LumOff, 25000}, {LumMod, 75000}}), opaque(91, 131, 203)},
+        {"lumMod", scheme("accent1", {{LumMod, 75000}}), opaque(47, 85, 151)},
+        {"lighter 80 %", scheme("accent1", {{LumMod, 20000}, {LumOff, 80000}}), opaque(218, 227, 243)},
+        {"lumMod green", scheme("accent6", {{LumMod, 60000}}), opaque(67, 104, 43)},
+        {"lumMod red", scheme("accent2", {{LumMod, 50000}}), opaque(132, 60, 11)},
+        {"lumOff red", rgb(0xC0, 0x20, 0x80, {{LumOff, 10000}}), opaque(221, 54, 154)},
+        {"lumMod grey", rgb(200, 200, 200, {{LumMod, 50000}}), opaque(100, 100, 100)},
+        {"lumMod 0", scheme("accent1", {{LumMod, 0}}), opaque(0, 0, 0)},
+        {"lumOff full", scheme("accent1", {{LumOff, 100000}}), opaque(255, 255, 255)},
+        {"lumOff clamps", scheme("accent1", {{LumOff, 250000}}), opaque(255, 255, 255)},
+        {"lumOff negative clamps", scheme("accent1", {{LumOff, -250000}}), opaque(0, 0, 0)},
+        {"satMod 0", scheme("accent1", {{SatMod, 0}}), opaque(132, 132, 132)},
+        {"satMod up", scheme("accent1", {{SatMod, 150000}}), opaque(36, 105, 228)},
+        {"satMod red", scheme("accent2", {{SatMod, 50000}}), opaque(190, 134, 96)},
+        {"satMod below half lightness", scheme("accent6", {{SatMod, 50000}}), opaque(117, 148, 97)},
+        {"tint 0", scheme("accent1", {{Tint, 0}}), opaque(255, 255, 255)},
+        {"shade 0", scheme("accent1", {{Shade, 0}}), opaque(0, 0, 0)},
+        {"tint 100000", scheme("accent1", {{Tint, 100000}}), opaque(0x44, 0x72, 0xC4)},
+        {"shade 100000", scheme("accent1", {{Shade, 100000}}), opaque(0x44, 0x72, 0xC4)},
+        {"tint 50000", scheme("accent1", {{Tint, 50000}}), opaque(192, 201, 228)},
+        {"shade 50000", scheme("accent1", {{Shade, 50000}}), opaque(47, 82, 143)},
+        {"tint above full", rgb(255, 0, 0, {{Tint, 150000}}), opaque(255, 0, 0)},
+        {"shade above full", rgb(255, 0, 0, {{Shade, 150000}}), opaque(255, 0, 0)},
+        {"shade negative", rgb(255, 0, 0, {{Shade, -50000}}), opaque(0, 0, 0)},
+        {"phClr shaded", scheme("phClr", {{Shade, 50000}}), opaque(47, 82, 143), kDefaultMap, &kTheme,
+         opaque(0x44, 0x72, 0xC4)},
+        {"alpha half", scheme("accent1", {{Alpha, 50000}}), ResolvedColor{0x44, 0x72, 0xC4, 0.5f}},
+        {"alpha above full", scheme("accent1", {{Alpha, 150000}}), ResolvedColor{0x44, 0x72, 0xC4, 1.0f}},
+        {"alpha negative", rgb(1, 2, 3, {{Alpha, -1}}), ResolvedColor{1, 2, 3, 0.0f}},
+        {"last alpha wins", rgb(1, 2, 3, {{Alpha, 10000}, {Alpha, 75000}}), ResolvedColor{1, 2, 3, 0.75f}},
+        {"alpha among others", scheme("accent1", {{Alpha, 50000}, {LumMod, 75000}}), ResolvedColor{47, 85, 151, 0.5f}},
+        {"missing theme still modifies", scheme("accent1", {{Tint, 0}}), opaque(255, 255, 255), kDefaultMap,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(resolve_color(c.color, c.map, c.theme, c.placeholder), c.expected) << c.name;
+    }
+}
+
+struct FillCase {
+    const char* name;
+    std::optional<Fill> own;
+    std::optional<StyleRef> ref;
+    ResolvedFill expected;
+    const Theme* theme = &kTheme;
+};
+
+TEST(ResolveFill, OwnFillThenFillReference) {
+    const Color ref_color = rgb(0x20, 0x40, 0x60);
+    const FillCase cases[] = {
+        {"own solid", SolidFill{scheme("accent2")}, StyleRef{1, rgb(9, 9, 9)}, SolidColor{opaque(0xED, 0x7D, 0x31)}},
+        {"own gradient takes its first stop", GradientFill{{scheme("accent6"), rgb(1, 1, 1)}}, std::nullopt,
+         GradientColor{opaque(0x70, 0xAD, 0x47)}},
+        {"own gradient without stops", GradientFill{}, StyleRef{1, ref_color}, NoColor{}},
+        {"own no fill beats the reference", NoFill{}, StyleRef{1, ref_color}, NoColor{}},
+        {"own picture fill", BlipFill{"rId3"}, StyleRef{1, ref_color}, NoColor{}},
+        {"own phClr has no placeholder", SolidFill{scheme("phClr")}, StyleRef{1, ref_color},
+         SolidColor{opaque(0, 0, 0)}},
+        {"nothing at all", std::nullopt, std::nullopt, NoColor{}},
+        {"idx 0 with a colour", std::nullopt, StyleRef{0, ref_color}, NoColor{}},
+        {"style phClr takes the reference colour", std::nullopt, StyleRef{1, ref_color},
+         SolidColor{opaque(0x20, 0x40, 0x60)}},
+        {"style phClr with a scheme reference", std::nullopt, StyleRef{3, scheme("accent1")},
+         SolidColor{opaque(47, 82, 143)}},
+        {"style phClr without reference colour", std::nullopt, StyleRef{1, std::nullopt}, SolidColor{opaque(0, 0, 0)}},
+        {"style with its own colour", std::nullopt, StyleRef{4, ref_color}, SolidColor{opaque(1, 2, 3)}},
+        {"gradient style falls back to the reference", std::nullopt, StyleRef{2, ref_color},
+         SolidColor{opaque(0x20, 0x40, 0x60)}},
+        {"gradient style without reference colour", std::nullopt, StyleRef{2, std::nullopt}, NoColor{}},
+        {"idx past the styles", std::nullopt, StyleRef{5, ref_color}, SolidColor{opaque(0x20, 0x40, 0x60)}},
+        {"background style idx", std::nullopt, StyleRef{1001, std::nullopt}, NoColor{}},
+        {"missing theme", std::nullopt, StyleRef{1, scheme("accent1")}, SolidColor{opaque(0, 0, 0)}, nullptr},
+        {"missing theme, rgb reference", std::nullopt, StyleRef{1, ref_color}, SolidColor{opaque(0x20, 0x40, 0x60)},
+         nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resolve_fill(c.own, c.ref, kDefaultMap, c.theme), c.expected) << c.name;
+}
+
+TEST(ResolveFill, ReferenceColourGoesThroughTheColourMap) {
+    EXPECT_EQ(resolve_fill(std::nullopt, StyleRef{1, scheme("accent1")}, dark_map(), &kTheme),
+              ResolvedFill{SolidColor{opaque(0x70, 0xAD, 0x47)}});
+}
+
+struct LineCase {
+    const char* name;
+    std::optional<Line> own;
+    std::optional<StyleRef> ref;
+    std::optional<ResolvedLine> expected;
+    const Theme* theme = &kTheme;
+};
+
+TEST(ResolveLine, OwnLineOverStyleLine) {
+    const Color ref_color = rgb(0x20, 0x40, 0x60);
+    const ResolvedColor ref_resolved = opaque(0x20, 0x40, 0x60);
+    const LineCase cases[] = {
+        {"no line, no reference", std::nullopt, std::nullopt, std::nullopt},
+        // <a:ln><a:noFill/></a:ln> stores an empty line.
+        {"own empty line", Line{}, std::nullopt, std::nullopt},
+        {"own width only is drawn black", Line{12700, std::nullopt, std::nullopt}, std::nullopt,
+         ResolvedLine{12700, std::nullopt, std::nullopt}},
+        {"own colour only", Line{std::nullopt, "dash", scheme("tx1")}, std::nullopt,
+         ResolvedLine{std::nullopt, "dash", opaque(0x10, 0x10, 0x10)}},
+        {"own dash alone is no line", Line{std::nullopt, "dash", std::nullopt}, std::nullopt, std::nullopt},
+        {"idx 0 is ignored", std::nullopt, StyleRef{0, ref_color}, std::nullopt},
+        {"style line with phClr", std::nullopt, StyleRef{1, ref_color}, ResolvedLine{6350, std::nullopt, ref_resolved}},
+        {"style phClr without reference colour", std::nullopt, StyleRef{1, std::nullopt},
+         ResolvedLine{6350, std::nullopt, opaque(0, 0, 0)}},
+        {"style line with its own colour", std::nullopt, StyleRef{2, ref_color},
+         ResolvedLine{std::nullopt, std::nullopt, opaque(0xED, 0x7D, 0x31)}},
+        {"style line without colour uses the reference", std::nullopt, StyleRef{3, ref_color},
+         ResolvedLine{25400, std::nullopt, ref_resolved}},
+        {"idx past the styles", std::nullopt, StyleRef{4, ref_color}, ResolvedLine{std::nullopt, std::nullopt, ref_resolved}},
+        {"idx past the styles without colour", std::nullopt, StyleRef{4, std::nullopt}, std::nullopt},
+        {"own width over style width", Line{28575, std::nullopt, std::nullopt}, StyleRef{1, ref_color},
+         ResolvedLine{28575, std::nullopt, ref_resolved}},
+        {"own colour over style colour", Line{std::nullopt, std::nullopt, rgb(5, 5, 5)}, StyleRef{1, ref_color},
+         ResolvedLine{6350, std::nullopt, opaque(5, 5, 5)}},
+        {"own dash only", Line{std::nullopt, "sysDot", std::nullopt}, StyleRef{1, ref_color},
+         ResolvedLine{6350, "sysDot", ref_resolved}},
+        {"style dash is not used", std::nullopt, StyleRef{1, ref_color}, ResolvedLine{6350, std::nullopt, ref_resolved}},
+        {"missing theme keeps the reference colour", std::nullopt, StyleRef{1, ref_color},
+         ResolvedLine{std::nullopt, std::nullopt, ref_resolved}, nullptr},
+        {"missing theme resolves scheme colours black", Line{std::nullopt, std::nullopt, scheme("accent1")},
+         std::nullopt, ResolvedLine{std::nullopt, std::nullopt, opaque(0, 0, 0)}, nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resolve_line(c.own, c.ref, kDefaultMap, c.theme), c.expected) << c.name;
+}
+
+TEST(ResolveTypeface, ThemeReferences) {
+    Theme theme;
+    theme.major_font = ThemeFonts{"Georgia", "Yu Mincho", std::nullopt};
+    theme.minor_font = ThemeFonts{"Verdana", std::nullopt, "Arial"};
+    struct Case {
+        const char* typeface;
+        const Theme* theme;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Calibri", &theme, "Calibri"},
+        {"Calibri", nullptr, "Calibri"},
+        {"", &theme, ""},
+        {"mj-lt", &theme, "mj-lt"},
+        {"+mj-lt", &theme, "Georgia"},
+        {"+mj-ea", &theme, "Yu Mincho"},
+        {"+mj-cs", &theme, std::nullopt},
+        {"+mn-lt", &theme, "Verdana"},
+        {"+mn-ea", &theme, std::nullopt},
+        {"+mn-cs", &theme, "Arial"},
+        {"+mj-lt", nullptr, std::nullopt},
+        {"+mj-sym", &theme, std::nullopt},
+        {"+MJ-LT", &theme, std::nullopt},
+        {"+mj-lt ", &theme, std::nullopt},
+        {"+", &theme, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resolve_typeface(c.typeface, c.theme), c.expected) << c.typeface;
+}
+
+}  // namespace
+}  // namespace deckforge
