@@ -1,11 +1,15 @@
 // Validation contract: the archive is opened with libzip from memory; each
 // entry is read by index in central-directory order. Encrypted entries and
-// unsupported compression methods fail the open, as does any entry whose
-// data cannot be inflated or does not match its declared size. Memory is
-// bounded: no entry may declare more than kMaxPartBytes and the package as
-// a whole no more than kMaxPackageBytes, checked before allocating.
+// compression methods libzip cannot read fail the open, as does any entry
+// whose data cannot be inflated, does not match its declared size or fails
+// its CRC. Memory is bounded: no entry may declare more than kMaxPartBytes
+// and the package as a whole no more than kMaxPackageBytes, checked before
+// allocating. Stored and deflated entries, nearly all of a deck, are read raw
+// and inflated with libdeflate in one call, which is several times faster
+// than streaming them through zlib.
 #include "package.hpp"
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <memory>
@@ -36,6 +40,59 @@ std::string libzip_message(zip_error_t* error) {
 
 bool is_directory_name(std::string_view name) {
     return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+using Decompressor = std::unique_ptr<libdeflate_decompressor, DecompressorFree>;
+
+// For buffers that are filled completely right after: skips zero-filling.
+// The size is captured rather than taken from the callback's argument,
+// which some standard libraries pass as the capacity.
+void resize_uninitialised(std::string& buffer, std::size_t size) {
+    buffer.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
+}
+
+bool is_plain_entry(const zip_stat_t& stat) {
+    constexpr zip_uint64_t needed = ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+    return (stat.valid & needed) == needed && stat.encryption_method == ZIP_EM_NONE &&
+           (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE);
+}
+
+// Reads a stored or deflated entry opened raw and checks its size and CRC.
+CoreResult<std::string> read_plain_entry(zip_file_t* file, const zip_stat_t& stat, std::uint64_t archive_size,
+                                         libdeflate_decompressor* decompressor, std::string& raw) {
+    auto fail = [&](std::string_view message) {
+        return std::unexpected(CoreError::zip("read " + std::string(stat.name) + ": " + std::string(message)));
+    };
+    // The compressed data lies inside the archive, so it cannot be larger.
+    if (stat.comp_size > archive_size) return fail("compressed size exceeds the archive");
+    resize_uninitialised(raw, static_cast<std::size_t>(stat.comp_size));
+    std::uint64_t filled = 0;
+    while (filled < stat.comp_size) {
+        const zip_int64_t got = zip_fread(file, raw.data() + filled, stat.comp_size - filled);
+        if (got < 0) return fail(zip_file_strerror(file));
+        if (got == 0) return fail("entry is shorter than its declared size");
+        filled += static_cast<std::uint64_t>(got);
+    }
+    std::string content;
+    if (stat.comp_method == ZIP_CM_STORE) {
+        if (stat.comp_size != stat.size) return fail("stored entry size mismatch");
+        content = raw;
+    } else {
+        resize_uninitialised(content, static_cast<std::size_t>(stat.size));
+        std::size_t produced = 0;
+        switch (libdeflate_deflate_decompress(decompressor, raw.data(), raw.size(), content.data(), content.size(),
+                                              &produced)) {
+        case LIBDEFLATE_SUCCESS: break;
+        case LIBDEFLATE_INSUFFICIENT_SPACE: return fail("entry is longer than its declared size");
+        default: return fail("Compressed data invalid");
+        }
+        if (produced != content.size()) return fail("entry is shorter than its declared size");
+    }
+    if (libdeflate_crc32(0, content.data(), content.size()) != stat.crc) return fail("CRC error");
+    return content;
 }
 
 // Reads exactly `declared` bytes; more or fewer is an inconsistent entry.
@@ -88,6 +145,10 @@ CoreResult<Package> open_package(std::string_view archive_bytes) {
     }
     zip_error_fini(&error);
 
+    Decompressor decompressor(libdeflate_alloc_decompressor());
+    if (!decompressor) return std::unexpected(CoreError::zip("open archive: Malloc failure"));
+    std::string raw;  // compressed bytes of the current entry, reused
+
     Package package;
     std::uint64_t total = 0;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
@@ -101,7 +162,9 @@ CoreResult<Package> open_package(std::string_view archive_bytes) {
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
             return entry_error(zip_strerror(archive.get()));
         }
-        EntryHandle file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+        const bool plain = is_plain_entry(stat);
+        EntryHandle file(
+            zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), plain ? ZIP_FL_COMPRESSED : 0));
         if (!file) return entry_error(zip_strerror(archive.get()));
         if ((stat.valid & ZIP_STAT_NAME) == 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
             return entry_error("entry has no name or size");
@@ -112,7 +175,8 @@ CoreResult<Package> open_package(std::string_view archive_bytes) {
             return std::unexpected(CoreError::zip("read " + std::string(name) +
                                                   ": uncompressed size exceeds the package limit"));
         }
-        auto content = read_entry(file.get(), name, stat.size);
+        auto content = plain ? read_plain_entry(file.get(), stat, archive_bytes.size(), decompressor.get(), raw)
+                             : read_entry(file.get(), name, stat.size);
         if (!content) return std::unexpected(std::move(content.error()));
         total += stat.size;
         // A later entry with the same name replaces the earlier one.

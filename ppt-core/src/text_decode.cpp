@@ -1,6 +1,7 @@
 #include "text_decode.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace deckforge {
 
@@ -51,13 +52,16 @@ std::size_t sequence_length(std::string_view s, std::size_t at, std::size_t& con
 std::size_t valid_utf8_prefix(std::string_view bytes) {
     std::size_t at = 0;
     while (at < bytes.size()) {
-        // Skip ASCII eight bytes at a time: most of a part is markup.
-        while (at + 8 <= bytes.size()) {
-            std::uint64_t word = 0;
-            for (std::size_t i = 0; i < 8; ++i) word |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-            if ((word & 0x8080808080808080ULL) != 0) break;
-            at += 8;
+        // Skip ASCII sixteen bytes at a time: most of a part is markup.
+        while (at + 16 <= bytes.size()) {
+            std::uint64_t first = 0;
+            std::uint64_t second = 0;
+            std::memcpy(&first, bytes.data() + at, 8);
+            std::memcpy(&second, bytes.data() + at + 8, 8);
+            if (((first | second) & 0x8080808080808080ULL) != 0) break;
+            at += 16;
         }
+        while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
         if (at >= bytes.size()) break;
         std::size_t consumed = 0;
         const std::size_t length = sequence_length(bytes, at, consumed);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <mutex>
+#include <utility>
 
 namespace deckforge {
 
@@ -22,6 +23,29 @@ constexpr int kMaxDepth = 256;
 // No entity substitution (XML_PARSE_NOENT) and no DTD loading; libxml2's
 // default size and depth limits stay on because XML_PARSE_HUGE is not set.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING;
+
+// A deck is hundreds of small parts; setting up a parser costs more than
+// parsing a relationships part, so each thread keeps one idle parser to
+// reset and reuse. Its name dictionary grows with every distinct name seen,
+// so a parser that has seen too many is dropped rather than kept.
+constexpr std::size_t kMaxReusedDictionaryNames = 4096;
+
+struct IdleParser {
+    xmlParserCtxtPtr parser = nullptr;
+    ~IdleParser() {
+        if (parser != nullptr) xmlFreeParserCtxt(parser);
+    }
+};
+thread_local IdleParser idle_parser;
+
+void release_parser(xmlParserCtxtPtr parser) {
+    if (idle_parser.parser == nullptr && xmlDictSize(parser->dict) <= static_cast<int>(kMaxReusedDictionaryNames)) {
+        parser->_private = nullptr;
+        idle_parser.parser = parser;
+        return;
+    }
+    xmlFreeParserCtxt(parser);
+}
 
 void ensure_libxml_initialised() {
     static std::once_flag once;
@@ -152,6 +176,9 @@ std::string_view local_name_of(std::string_view qualified_name) {
 
 XmlReader::XmlReader(std::string_view document) : document_(document) {
     ensure_libxml_initialised();
+    // Most parts are small; this avoids a chain of regrowths for each.
+    events_.reserve(256);
+    attributes_.reserve(256);
     static xmlSAXHandler handler = [] {
         xmlSAXHandler sax{};
         sax.initialized = XML_SAX2_MAGIC;
@@ -163,18 +190,24 @@ XmlReader::XmlReader(std::string_view document) : document_(document) {
         sax.serror = Callbacks::structured_error;
         return sax;
     }();
-    xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+    xmlParserCtxtPtr parser = std::exchange(idle_parser.parser, nullptr);
+    if (parser != nullptr && xmlCtxtResetPush(parser, nullptr, 0, nullptr, nullptr) != 0) {
+        xmlFreeParserCtxt(parser);
+        parser = nullptr;
+    }
+    if (parser == nullptr) parser = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
     if (parser == nullptr) {
         fail("cannot create the XML parser");
         return;
     }
     parser->_private = this;
+    parser->userData = parser;
     xmlCtxtUseOptions(parser, kParseOptions);
     context_ = parser;
 }
 
 XmlReader::~XmlReader() {
-    if (context_ != nullptr) xmlFreeParserCtxt(as_context(context_));
+    if (context_ != nullptr) release_parser(as_context(context_));
 }
 
 XmlReader::Slice XmlReader::store(std::string_view bytes) {

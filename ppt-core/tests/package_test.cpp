@@ -26,6 +26,20 @@ TEST(Package, ReadsStoredAndDeflatedEntriesAndSkipsDirectories) {
     EXPECT_EQ(package->at("ppt/media/image1.png"), std::string(5000, 'x'));
 }
 
+TEST(Package, EveryEntrySizeRoundTrips) {
+    // Sizes around the small-buffer and allocation boundaries of strings.
+    std::vector<ZipEntry> entries;
+    for (std::size_t size = 0; size <= 80; ++size) {
+        std::string data;
+        for (std::size_t i = 0; i < size; ++i) data += static_cast<char>('a' + (i * 7 + size) % 26);
+        entries.push_back({"stored" + std::to_string(size), data, 0});
+        entries.push_back({"deflated" + std::to_string(size), data, 8});
+    }
+    const auto package = open_package(make_zip(entries));
+    ASSERT_TRUE(package) << package.error().display();
+    for (const auto& entry : entries) EXPECT_EQ(package->at(entry.name), entry.data) << entry.name;
+}
+
 TEST(Package, LaterEntryWithTheSameNameWins) {
     const auto package = open_package(make_zip({{"a.xml", "first"}, {"a.xml", "second"}}));
     ASSERT_TRUE(package);

@@ -129,6 +129,30 @@ TEST(XmlReader, ManyElementsAcrossChunks) {
     EXPECT_EQ(expected, 20000);
 }
 
+TEST(XmlReader, ParsersAreReusableAfterErrorsAndEarlyExits) {
+    std::string deep;
+    for (int i = 0; i < 1000; ++i) deep += "<g>";
+    {
+        XmlReader stopped(deep);
+        while (stopped.next() == Event::StartElement) {
+        }
+    }
+    { XmlReader malformed("<a><b></a>"); while (malformed.next() != Event::Error) {} }
+    {
+        XmlReader abandoned("<a><b/><c/></a>");
+        abandoned.next();
+    }
+    {
+        // Nested readers each get their own parser.
+        XmlReader outer("<outer><x/></outer>");
+        ASSERT_EQ(outer.next(), Event::StartElement);
+        EXPECT_EQ(trace("<inner a=\"1\">t</inner>"), "<inner>\"t\"</inner>");
+        ASSERT_EQ(outer.next(), Event::EmptyElement);
+        EXPECT_EQ(outer.local_name(), "x");
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(trace("<p:r xmlns:p=\"u\"><q/>&amp;</p:r>"), "<p:r><q/>\"&\"</p:r>");
+}
+
 TEST(XmlReader, LocalNameIsAfterTheLastColon) {
     EXPECT_EQ(local_name_of("p:sldId"), "sldId");
     EXPECT_EQ(local_name_of("sldId"), "sldId");
