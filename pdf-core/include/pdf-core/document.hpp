@@ -1,0 +1,146 @@
+// A PDF document: the source bytes, its cross-reference and trailer, the
+// objects read so far, and a change-set of objects added or replaced since.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "pdf-core/error.hpp"
+#include "pdf-core/object.hpp"
+
+namespace deckforge::pdf {
+
+// What the reader will accept before giving up; the defaults are the values
+// the page builder opens its skeleton with.
+struct ReaderLimits {
+    std::uint64_t first_byte_limit = 4294967296;   // not consulted by the reader
+    std::uint64_t objects = 8388608;               // most object numbers a repair scan adds
+    std::uint64_t decompressed_stream = 1073741824;  // most bytes one filter may produce
+    std::uint64_t second_byte_limit = 4294967296;  // not consulted by the reader
+    std::uint64_t objstm_objects = 1048576;        // largest /N an object stream may declare
+    std::uint64_t decode_ratio = 200;              // not consulted by the reader
+    std::uint64_t recursion_depth = 256;           // most references followed for one lookup
+};
+
+struct FreeEntry {
+    friend bool operator==(const FreeEntry&, const FreeEntry&) = default;
+};
+struct InUseEntry {
+    std::uint64_t offset = 0;  // as written in the file, before the header offset
+    std::uint16_t gen = 0;
+    friend bool operator==(const InUseEntry&, const InUseEntry&) = default;
+};
+struct CompressedEntry {
+    std::uint32_t stream_num = 0;
+    std::uint32_t index = 0;
+    friend bool operator==(const CompressedEntry&, const CompressedEntry&) = default;
+};
+using XrefEntry = std::variant<FreeEntry, InUseEntry, CompressedEntry>;
+
+struct Diagnostic {
+    std::string message;
+    std::uint64_t offset = 0;
+    std::uint8_t code = 0;
+};
+
+struct RepairNote {
+    std::string message;
+    std::uint8_t kind = 0;
+};
+
+struct SaveOptions {
+    std::uint8_t xref_stream = 0;  // 1: a cross-reference stream instead of a table
+    std::uint8_t compress = 0;     // bit 0: Flate-compress every stream
+    std::uint8_t reserved = 0;     // not read by the full save
+    std::uint8_t compaction = 0;   // 1 drop unreachable, 2 renumber, 3 merge objects, 4 merge streams too
+};
+
+// The parts a document is built from: what the reader found, or a new
+// document's skeleton.
+struct DocumentParts {
+    std::shared_ptr<const std::string> source;
+    std::uint64_t header_offset = 0;
+    std::uint8_t version_major = 1;
+    std::uint8_t version_minor = 7;
+    std::map<std::uint32_t, XrefEntry> xref;
+    Dictionary trailer;
+    ReaderLimits limits;
+    bool clean_parse = true;
+    bool lenient = false;
+    std::vector<Diagnostic> warnings;
+    std::vector<RepairNote> repair_notes;
+};
+
+class Document {
+public:
+    explicit Document(DocumentParts parts);
+    Document(Document&& other) noexcept;
+    Document& operator=(Document&&) = delete;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // The change-set entry if there is one (a deletion reads as Null),
+    // otherwise the object read from the source.
+    Result<ObjectPtr> get(std::uint32_t num) const;
+
+    // Stores a new object under the next free number, generation 0.
+    Result<Reference> add_object(Object object);
+    // Replaces object `num` in the change-set; `gen` is ignored.
+    Result<void> set_object(std::uint32_t num, std::uint16_t gen, Object object);
+
+    // A complete file: every object rewritten, a new cross-reference and
+    // trailer. The document is left unchanged; saving twice gives the same bytes.
+    Result<std::string> save(const SaveOptions& options) const;
+
+    std::string_view source() const { return source_ ? std::string_view(*source_) : std::string_view{}; }
+    std::uint8_t version_major() const { return version_major_; }
+    std::uint8_t version_minor() const { return version_minor_; }
+    const Dictionary& trailer() const { return trailer_; }
+    const std::map<std::uint32_t, XrefEntry>& xref() const { return xref_; }
+    const std::vector<Diagnostic>& warnings() const { return warnings_; }
+    const std::vector<RepairNote>& repair_notes() const { return repair_notes_; }
+    bool clean_parse() const { return clean_parse_; }
+
+private:
+    struct ChangeSet {
+        // nullopt marks a deletion.
+        std::map<std::uint32_t, std::optional<ObjectPtr>> entries;
+        std::optional<std::uint32_t> next_number;
+    };
+
+    std::uint32_t first_free_number() const;
+    Result<ObjectPtr> load(std::uint32_t num) const;
+
+    std::shared_ptr<const std::string> source_;
+    std::uint64_t header_offset_ = 0;
+    std::uint8_t version_major_ = 1;
+    std::uint8_t version_minor_ = 7;
+    std::map<std::uint32_t, XrefEntry> xref_;
+    Dictionary trailer_;
+    ReaderLimits limits_;
+    bool clean_parse_ = true;
+    bool lenient_ = false;
+    std::vector<Diagnostic> warnings_;
+    std::vector<RepairNote> repair_notes_;
+
+    mutable std::shared_mutex changes_lock_;
+    ChangeSet changes_;
+    mutable std::shared_mutex cache_lock_;
+    mutable std::map<std::uint32_t, ObjectPtr> cache_;
+};
+
+// zlib format (header, deflate data, Adler-32) at compression level 6.
+std::string flate_encode(std::string_view bytes);
+
+// The 16-byte document hash used for the file identifiers.
+std::array<std::uint8_t, 16> document_hash(std::string_view bytes);
+
+}  // namespace deckforge::pdf

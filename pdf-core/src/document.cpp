@@ -1,0 +1,97 @@
+#include "pdf-core/document.hpp"
+
+#include <limits>
+#include <mutex>
+
+namespace deckforge::pdf {
+
+Document::Document(DocumentParts parts)
+    : source_(std::move(parts.source)),
+      header_offset_(parts.header_offset),
+      version_major_(parts.version_major),
+      version_minor_(parts.version_minor),
+      xref_(std::move(parts.xref)),
+      trailer_(std::move(parts.trailer)),
+      limits_(parts.limits),
+      clean_parse_(parts.clean_parse),
+      lenient_(parts.lenient),
+      warnings_(std::move(parts.warnings)),
+      repair_notes_(std::move(parts.repair_notes)) {
+    if (!source_) source_ = std::make_shared<const std::string>();
+}
+
+Document::Document(Document&& other) noexcept
+    : source_(std::move(other.source_)),
+      header_offset_(other.header_offset_),
+      version_major_(other.version_major_),
+      version_minor_(other.version_minor_),
+      xref_(std::move(other.xref_)),
+      trailer_(std::move(other.trailer_)),
+      limits_(other.limits_),
+      clean_parse_(other.clean_parse_),
+      lenient_(other.lenient_),
+      warnings_(std::move(other.warnings_)),
+      repair_notes_(std::move(other.repair_notes_)),
+      changes_(std::move(other.changes_)),
+      cache_(std::move(other.cache_)) {}
+
+std::uint32_t Document::first_free_number() const {
+    std::uint64_t next = 1;
+    if (const Object* size = trailer_.find("Size")) {
+        if (const auto* value = size->get_if<std::int64_t>(); value != nullptr && *value >= 0 && *value < (std::int64_t{1} << 32)) {
+            next = std::max<std::uint64_t>(next, static_cast<std::uint64_t>(*value));
+        }
+    }
+    if (!xref_.empty()) next = std::max<std::uint64_t>(next, std::uint64_t{xref_.rbegin()->first} + 1);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(next, std::numeric_limits<std::uint32_t>::max()));
+}
+
+Result<Reference> Document::add_object(Object object) {
+    auto stored = std::make_shared<const Object>(std::move(object));
+    std::unique_lock lock(changes_lock_);
+    if (!changes_.next_number) changes_.next_number = first_free_number();
+    const std::uint32_t num = *changes_.next_number;
+    // Saturates: a document never holds four billion objects in practice.
+    if (num < std::numeric_limits<std::uint32_t>::max()) changes_.next_number = num + 1;
+    changes_.entries[num] = std::move(stored);
+    return Reference{num, 0};
+}
+
+Result<void> Document::set_object(std::uint32_t num, std::uint16_t /*gen*/, Object object) {
+    auto stored = std::make_shared<const Object>(std::move(object));
+    std::unique_lock lock(changes_lock_);
+    if (!changes_.next_number) changes_.next_number = first_free_number();
+    changes_.entries[num] = std::move(stored);
+    return {};
+}
+
+Result<ObjectPtr> Document::get(std::uint32_t num) const {
+    {
+        std::shared_lock lock(changes_lock_);
+        const auto change = changes_.entries.find(num);
+        if (change != changes_.entries.end()) {
+            if (!change->second) return std::make_shared<const Object>();
+            return *change->second;
+        }
+    }
+    {
+        std::shared_lock lock(cache_lock_);
+        const auto cached = cache_.find(num);
+        if (cached != cache_.end()) return cached->second;
+    }
+    auto loaded = load(num);
+    if (!loaded) return loaded;
+    std::unique_lock lock(cache_lock_);
+    return cache_.try_emplace(num, std::move(*loaded)).first->second;
+}
+
+Result<ObjectPtr> Document::load(std::uint32_t num) const {
+    // Objects are read from the source once the reader is attached; a
+    // document built from parts alone holds only its change-set.
+    const auto entry = xref_.find(num);
+    const std::uint16_t gen =
+        entry != xref_.end() && std::holds_alternative<InUseEntry>(entry->second) ? std::get<InUseEntry>(entry->second).gen : 0;
+    return std::unexpected(Error::missing_object(num, gen));
+}
+
+}  // namespace deckforge::pdf
