@@ -2,6 +2,10 @@
 
 #include <limits>
 #include <mutex>
+#include <set>
+
+#include "object/parse.hpp"
+#include "xref.hpp"
 
 namespace deckforge::pdf {
 
@@ -86,12 +90,36 @@ Result<ObjectPtr> Document::get(std::uint32_t num) const {
 }
 
 Result<ObjectPtr> Document::load(std::uint32_t num) const {
-    // Objects are read from the source once the reader is attached; a
-    // document built from parts alone holds only its change-set.
     const auto entry = xref_.find(num);
-    const std::uint16_t gen =
-        entry != xref_.end() && std::holds_alternative<InUseEntry>(entry->second) ? std::get<InUseEntry>(entry->second).gen : 0;
-    return std::unexpected(Error::missing_object(num, gen));
+    if (entry == xref_.end()) return std::unexpected(Error::missing_object(num, 0));
+    const auto* in_use = std::get_if<InUseEntry>(&entry->second);
+    if (in_use == nullptr) return std::unexpected(Error::missing_object(num, 0));
+    const std::uint64_t offset = shifted(in_use->offset, header_offset_);
+    const std::string_view src = source();
+    if (offset > src.size()) return std::unexpected(Error::source("offset past end of source"));
+    ObjectParser parser(src, static_cast<std::size_t>(offset), std::string_view::npos, limits_.recursion_depth);
+    auto parsed = parser.parse_indirect_object();
+    if (!parsed) return std::unexpected(Error::xref(offset, "malformed object at xref offset"));
+    return std::make_shared<const Object>(std::move(parsed->object));
+}
+
+Result<ObjectPtr> Document::resolve(Reference reference) const {
+    std::set<std::uint32_t> visited;
+    std::uint64_t hops = 0;
+    for (;;) {
+        if (++hops > limits_.recursion_depth) return std::unexpected(Error::limit_exceeded(LimitKind::RecursionDepth));
+        if (!visited.insert(reference.num).second) {
+            return std::unexpected(Error::reference_cycle(reference.num, reference.gen));
+        }
+        auto object = get(reference.num);
+        if (!object) {
+            if (lenient_ && object.error().kind() == ErrorKind::MissingObject) return std::make_shared<const Object>();
+            return object;
+        }
+        const auto* next = (*object)->get_if<Reference>();
+        if (next == nullptr) return object;
+        reference = *next;
+    }
 }
 
 }  // namespace deckforge::pdf

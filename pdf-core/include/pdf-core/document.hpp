@@ -81,6 +81,12 @@ struct DocumentParts {
 
 class Document {
 public:
+    // Opens a PDF file: header check, cross-reference chain, validation of
+    // the catalog and page tree. With `repair` a damaged file is accepted
+    // where possible, and every compromise is recorded in warnings().
+    static Result<Document> open(std::shared_ptr<const std::string> source, bool repair,
+                                 const ReaderLimits& limits = {});
+
     explicit Document(DocumentParts parts);
     Document(Document&& other) noexcept;
     Document& operator=(Document&&) = delete;
@@ -90,6 +96,10 @@ public:
     // The change-set entry if there is one (a deletion reads as Null),
     // otherwise the object read from the source.
     Result<ObjectPtr> get(std::uint32_t num) const;
+
+    // Follows references until a value that is not one. A missing object
+    // reads as Null when the document was opened leniently.
+    Result<ObjectPtr> resolve(Reference reference) const;
 
     // Stores a new object under the next free number, generation 0.
     Result<Reference> add_object(Object object);
@@ -117,7 +127,13 @@ private:
     };
 
     std::uint32_t first_free_number() const;
+    // Reads an object through its cross-reference entry, bypassing the
+    // change-set and the cache.
     Result<ObjectPtr> load(std::uint32_t num) const;
+    // The catalog's /Version, when well formed, overrides the header's.
+    void apply_catalog_version();
+    // The catalog and the page tree must resolve to dictionaries.
+    Result<void> validate() const;
 
     std::shared_ptr<const std::string> source_;
     std::uint64_t header_offset_ = 0;

@@ -1,0 +1,28 @@
+// The individual stream decoders behind decode_stream, one per file in this
+// folder. Each returns a fresh buffer of at most `limit` bytes or an error;
+// none of them throws or reads outside its input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "pdf-core/error.hpp"
+#include "pdf-core/object.hpp"
+
+namespace deckforge::pdf::filters {
+
+[[nodiscard]] Result<std::string> flate_decode(std::string_view input, std::uint64_t limit);
+// `early_change` widens codes one code early, as most writers do.
+[[nodiscard]] Result<std::string> lzw_decode(std::string_view input, bool early_change, std::uint64_t limit);
+[[nodiscard]] Result<std::string> ascii_hex_decode(std::string_view input, std::uint64_t limit);
+[[nodiscard]] Result<std::string> ascii85_decode(std::string_view input, std::uint64_t limit);
+[[nodiscard]] Result<std::string> run_length_decode(std::string_view input, std::uint64_t limit);
+
+// Undoes a PNG or TIFF predictor when `params` holds /Predictor above 1;
+// otherwise hands `data` back untouched. `filter` names the filter whose
+// parameters these are, for error messages.
+[[nodiscard]] Result<std::string> apply_predictor(std::string data, const Dictionary& params,
+                                                  std::string_view filter, std::uint64_t limit);
+
+}  // namespace deckforge::pdf::filters

@@ -1,0 +1,87 @@
+// The cross-reference chain. Validation contract: the startxref search looks
+// only at the file's tail; every section offset is checked against the
+// source; a visited offset ends the chain (so /Prev loops terminate) and the
+// chain is capped at kMaxSections sections.
+#include "xref.hpp"
+
+#include <limits>
+#include <set>
+
+namespace deckforge::pdf {
+
+namespace {
+
+// The pointer to the last cross-reference lives near the end of the file.
+constexpr std::size_t kStartxrefWindow = 2048;
+// Far more incremental updates than any real file has; a longer chain is a loop
+// with changing offsets or a hostile file.
+constexpr std::size_t kMaxSections = 4095;
+
+std::optional<std::uint64_t> non_negative_integer(const Dictionary& dict, std::string_view key) {
+    const Object* value = dict.find(key);
+    if (value == nullptr) return std::nullopt;
+    const auto* integer = value->get_if<std::int64_t>();
+    if (integer == nullptr || *integer < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(*integer);
+}
+
+}  // namespace
+
+Result<std::uint64_t> find_startxref(std::string_view source) {
+    const std::size_t window_start = source.size() > kStartxrefWindow ? source.size() - kStartxrefWindow : 0;
+    const std::string_view tail = source.substr(window_start);
+    const auto found = tail.rfind("startxref");
+    if (found == std::string_view::npos) return std::unexpected(Error::xref(source.size(), "no startxref in file tail"));
+    std::size_t pos = window_start + found + 9;
+    while (pos < source.size() && is_xref_whitespace(static_cast<unsigned char>(source[pos]))) ++pos;
+    if (pos >= source.size() || source[pos] < '0' || source[pos] > '9') {
+        return std::unexpected(Error::xref(pos, "startxref offset is not a number"));
+    }
+    std::uint64_t value = 0;
+    while (pos < source.size() && source[pos] >= '0' && source[pos] <= '9') {
+        const auto digit = static_cast<std::uint64_t>(source[pos] - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+            return std::unexpected(Error::xref(pos, "startxref offset out of range"));
+        }
+        value = value * 10 + digit;
+        ++pos;
+    }
+    return value;
+}
+
+Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t header_offset, const ReaderLimits& limits) {
+    const auto startxref = find_startxref(source);
+    if (!startxref) return std::unexpected(startxref.error());
+
+    XrefSection merged;
+    bool have_trailer = false;
+    std::set<std::uint64_t> visited;
+    std::uint64_t offset = shifted(*startxref, header_offset);
+    for (;;) {
+        if (visited.contains(offset)) break;
+        if (visited.size() >= kMaxSections) return std::unexpected(Error::xref(offset, "cross-reference chain too long"));
+        visited.insert(offset);
+
+        std::uint64_t at = offset;
+        while (at < source.size() && is_xref_whitespace(static_cast<unsigned char>(source[static_cast<std::size_t>(at)]))) {
+            ++at;
+        }
+        auto section = read_classic_table(source, at, limits);
+        if (!section) return std::unexpected(section.error());
+        // Earlier sections in the chain are newer: their entries win.
+        for (auto& [num, entry] : section->entries) merged.entries.try_emplace(num, entry);
+        if (!have_trailer) {
+            merged.trailer = section->trailer;
+            have_trailer = true;
+        }
+        const auto previous = non_negative_integer(section->trailer, "Prev");
+        if (!previous) break;
+        offset = shifted(*previous, header_offset);
+    }
+    if (merged.entries.empty()) {
+        return std::unexpected(Error::xref(*startxref, "no cross-reference entries found"));
+    }
+    return merged;
+}
+
+}  // namespace deckforge::pdf

@@ -1,0 +1,33 @@
+// Reading the cross-reference: the startxref pointer, the chain of sections
+// and classic tables.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+#include "pdf-core/document.hpp"
+
+namespace deckforge::pdf {
+
+struct XrefSection {
+    std::map<std::uint32_t, XrefEntry> entries;
+    Dictionary trailer;
+};
+
+// The offset after the last "startxref" in the file's tail.
+Result<std::uint64_t> find_startxref(std::string_view source);
+
+// A classic "xref" table and its trailer, starting at `offset`.
+Result<XrefSection> read_classic_table(std::string_view source, std::uint64_t offset, const ReaderLimits& limits);
+
+// Every section from startxref back through /Prev, merged newest first.
+Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t header_offset, const ReaderLimits& limits);
+
+// `offset` + `base`, saturating.
+std::uint64_t shifted(std::uint64_t offset, std::uint64_t base);
+
+// NUL, HT, LF, FF, CR and SP.
+bool is_xref_whitespace(unsigned char byte);
+
+}  // namespace deckforge::pdf
