@@ -5,6 +5,7 @@
 #include <set>
 
 #include "object/parse.hpp"
+#include "object_stream.hpp"
 #include "xref.hpp"
 
 namespace deckforge::pdf {
@@ -92,6 +93,7 @@ Result<ObjectPtr> Document::get(std::uint32_t num) const {
 Result<ObjectPtr> Document::load(std::uint32_t num) const {
     const auto entry = xref_.find(num);
     if (entry == xref_.end()) return std::unexpected(Error::missing_object(num, 0));
+    if (const auto* compressed = std::get_if<CompressedEntry>(&entry->second)) return load_compressed(num, *compressed);
     const auto* in_use = std::get_if<InUseEntry>(&entry->second);
     if (in_use == nullptr) return std::unexpected(Error::missing_object(num, 0));
     const std::uint64_t offset = shifted(in_use->offset, header_offset_);
@@ -101,6 +103,37 @@ Result<ObjectPtr> Document::load(std::uint32_t num) const {
     auto parsed = parser.parse_indirect_object();
     if (!parsed) return std::unexpected(Error::xref(offset, "malformed object at xref offset"));
     return std::make_shared<const Object>(std::move(parsed->object));
+}
+
+Result<ObjectPtr> Document::load_compressed(std::uint32_t num, const CompressedEntry& entry) const {
+    if (entry.stream_num == num) return std::unexpected(Error::xref(0, "object stream contains itself"));
+    std::shared_ptr<const ObjectStreamContents> contents;
+    {
+        std::shared_lock lock(cache_lock_);
+        const auto found = object_streams_.find(entry.stream_num);
+        if (found != object_streams_.end()) contents = found->second;
+    }
+    if (!contents) {
+        // A container may itself be listed as compressed in another stream;
+        // hostile cross-references chain or loop such entries, so the
+        // nesting of these lookups is bounded.
+        thread_local std::uint64_t nesting = 0;
+        if (nesting >= limits_.recursion_depth) return std::unexpected(Error::limit_exceeded(LimitKind::RecursionDepth));
+        ++nesting;
+        auto container = get(entry.stream_num);
+        --nesting;
+        if (!container) return std::unexpected(container.error());
+        const auto* stream = (*container)->get_if<Stream>();
+        if (stream == nullptr) return std::unexpected(Error::xref(0, "compressed object's container is not a stream"));
+        auto read = read_object_stream(*stream, source(), limits_);
+        if (!read) return std::unexpected(read.error());
+        contents = std::make_shared<const ObjectStreamContents>(std::move(*read));
+        std::unique_lock lock(cache_lock_);
+        object_streams_.try_emplace(entry.stream_num, contents);
+    }
+    auto object = object_in_stream(*contents, entry.index, limits_);
+    if (!object) return std::unexpected(object.error());
+    return std::make_shared<const Object>(std::move(*object));
 }
 
 Result<ObjectPtr> Document::resolve(Reference reference) const {

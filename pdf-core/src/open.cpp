@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "pdf-core/document.hpp"
+#include "repair.hpp"
 #include "xref.hpp"
 
 namespace deckforge::pdf {
@@ -95,30 +96,50 @@ Result<Document> Document::open(std::shared_ptr<const std::string> source, bool 
         warnings.push_back({std::to_string(header->offset) + " junk byte(s) before %PDF- header", 0, 7});
     }
 
-    // A cross-reference that cannot be read is not reconstructed: its error
-    // stands, with or without repair.
+    auto build = [&](std::map<std::uint32_t, XrefEntry> xref, Dictionary trailer, bool clean) {
+        DocumentParts parts;
+        parts.source = source;
+        parts.header_offset = header->offset;
+        parts.version_major = header->major;
+        parts.version_minor = header->minor;
+        parts.xref = std::move(xref);
+        parts.trailer = std::move(trailer);
+        parts.limits = limits;
+        parts.clean_parse = clean;
+        parts.lenient = repair;
+        parts.warnings = warnings;
+        Document document(std::move(parts));
+        document.apply_catalog_version();
+        return document;
+    };
+
+    // The clean parse: the cross-reference chain, then the gate.
+    std::optional<Document> fallback;
     auto chain = read_xref_chain(*source, header->offset, limits);
-    if (!chain) return std::unexpected(chain.error());
-
-    DocumentParts parts;
-    parts.source = source;
-    parts.header_offset = header->offset;
-    parts.version_major = header->major;
-    parts.version_minor = header->minor;
-    parts.xref = std::move(chain->entries);
-    parts.trailer = std::move(chain->trailer);
-    parts.limits = limits;
-    parts.clean_parse = header->offset == 0;
-    parts.lenient = repair;
-    parts.warnings = std::move(warnings);
-    Document document(std::move(parts));
-    document.apply_catalog_version();
-
-    if (auto gate = document.validate(); !gate) {
+    if (!chain) {
+        if (!repair) return std::unexpected(chain.error());
+        warnings.push_back({"cross-reference unreadable (" + chain.error().display() + "); reconstructing", 0, 1});
+    } else {
+        Document document = build(std::move(chain->entries), std::move(chain->trailer), header->offset == 0);
+        auto gate = document.validate();
+        if (gate) return document;
         if (!repair) return std::unexpected(gate.error());
-        document.warnings_.push_back({"clean parse failed the catalog/page-tree validation gate", 0, 2});
+        warnings.push_back({"clean parse failed the catalog/page-tree validation gate", 0, 2});
+        document.warnings_ = warnings;
+        fallback.emplace(std::move(document));
     }
-    return document;
+
+    // The repair scan; it runs once.
+    auto scanned = repair_scan(*source, header->offset, limits);
+    if (!scanned) {
+        if (fallback) return std::move(*fallback);
+        return std::unexpected(scanned.error());
+    }
+    warnings.insert(warnings.end(), scanned->warnings.begin(), scanned->warnings.end());
+    Document repaired = build(std::move(scanned->entries), std::move(scanned->trailer), false);
+    repaired.repair_notes_ = std::move(scanned->notes);
+    if (repaired.validate() || !fallback) return repaired;
+    return std::move(*fallback);
 }
 
 }  // namespace deckforge::pdf

@@ -4,6 +4,7 @@
 // chain is capped at kMaxSections sections.
 #include "xref.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -66,10 +67,21 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
         while (at < source.size() && is_xref_whitespace(static_cast<unsigned char>(source[static_cast<std::size_t>(at)]))) {
             ++at;
         }
-        auto section = read_classic_table(source, at, limits);
+        const bool classic = source.substr(std::min<std::uint64_t>(at, source.size())).starts_with("xref");
+        auto section = classic ? read_classic_table(source, at, limits) : read_xref_stream(source, at, limits);
         if (!section) return std::unexpected(section.error());
         // Earlier sections in the chain are newer: their entries win.
         for (auto& [num, entry] : section->entries) merged.entries.try_emplace(num, entry);
+        // A hybrid file lists its compressed objects in a stream beside the table.
+        if (const auto hybrid = non_negative_integer(section->trailer, "XRefStm")) {
+            const std::uint64_t stream_offset = shifted(*hybrid, header_offset);
+            if (!visited.contains(stream_offset)) {
+                visited.insert(stream_offset);
+                auto stream_section = read_xref_stream(source, stream_offset, limits);
+                if (!stream_section) return std::unexpected(stream_section.error());
+                for (auto& [num, entry] : stream_section->entries) merged.entries.try_emplace(num, entry);
+            }
+        }
         if (!have_trailer) {
             merged.trailer = section->trailer;
             have_trailer = true;

@@ -21,6 +21,9 @@ Result<std::uint64_t> find_startxref(std::string_view source);
 // A classic "xref" table and its trailer, starting at `offset`.
 Result<XrefSection> read_classic_table(std::string_view source, std::uint64_t offset, const ReaderLimits& limits);
 
+// A cross-reference stream at `offset`; its dictionary is the trailer.
+Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offset, const ReaderLimits& limits);
+
 // Every section from startxref back through /Prev, merged newest first.
 Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t header_offset, const ReaderLimits& limits);
 

@@ -63,6 +63,8 @@ struct SaveOptions {
     std::uint8_t compaction = 0;   // 1 drop unreachable, 2 renumber, 3 merge objects, 4 merge streams too
 };
 
+struct ObjectStreamContents;
+
 // The parts a document is built from: what the reader found, or a new
 // document's skeleton.
 struct DocumentParts {
@@ -130,6 +132,7 @@ private:
     // Reads an object through its cross-reference entry, bypassing the
     // change-set and the cache.
     Result<ObjectPtr> load(std::uint32_t num) const;
+    Result<ObjectPtr> load_compressed(std::uint32_t num, const CompressedEntry& entry) const;
     // The catalog's /Version, when well formed, overrides the header's.
     void apply_catalog_version();
     // The catalog and the page tree must resolve to dictionaries.
@@ -151,6 +154,9 @@ private:
     ChangeSet changes_;
     mutable std::shared_mutex cache_lock_;
     mutable std::map<std::uint32_t, ObjectPtr> cache_;
+    // Decoded object streams, so that loading their objects one by one does
+    // not decode the stream again for each. Guarded by cache_lock_.
+    mutable std::map<std::uint32_t, std::shared_ptr<const ObjectStreamContents>> object_streams_;
 };
 
 // zlib format (header, deflate data, Adler-32) at compression level 6.

@@ -1,0 +1,28 @@
+// Object streams: many objects stored compressed inside one stream.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pdf-core/document.hpp"
+
+namespace deckforge::pdf {
+
+struct ObjectStreamContents {
+    // Object number and offset (relative to /First) of each object, in order.
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> entries;
+    std::uint64_t first = 0;
+    std::string data;  // decoded
+};
+
+// Checks /N and /First, decodes the data and reads the header.
+Result<ObjectStreamContents> read_object_stream(const Stream& stream, std::string_view source,
+                                                const ReaderLimits& limits);
+
+// Object `index` of a read object stream.
+Result<Object> object_in_stream(const ObjectStreamContents& contents, std::uint32_t index, const ReaderLimits& limits);
+
+}  // namespace deckforge::pdf

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "pdf-core/document.hpp"
+#include "xref.hpp"
+
+namespace deckforge::pdf {
+namespace {
+
+std::string big_endian(std::uint64_t value, int width) {
+    std::string out;
+    for (int i = width - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+struct Built {
+    std::string pdf;
+    std::vector<std::size_t> offsets;  // of objects 1..n
+};
+
+// Objects 1..n written directly, then objects given as (number, body) inside
+// an object stream numbered `objstm_num`, then a cross-reference stream.
+Built build_compressed(const std::vector<std::string>& direct, std::uint32_t objstm_num,
+                       const std::vector<std::pair<std::uint32_t, std::string>>& packed,
+                       std::optional<std::uint32_t> self_contained = std::nullopt) {
+    Built built;
+    built.pdf = "%PDF-1.5\n";
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+        built.offsets.push_back(built.pdf.size());
+        built.pdf += std::to_string(i + 1) + " 0 obj\n" + direct[i] + "\nendobj\n";
+    }
+    std::string header;
+    std::string bodies;
+    for (const auto& [num, body] : packed) {
+        header += std::to_string(num) + " " + std::to_string(bodies.size()) + " ";
+        bodies += body + "\n";
+    }
+    const std::size_t objstm_offset = built.pdf.size();
+    built.pdf += std::to_string(objstm_num) + " 0 obj\n<</Type /ObjStm/N " + std::to_string(packed.size()) + "/First " +
+                 std::to_string(header.size()) + "/Length " + std::to_string(header.size() + bodies.size()) +
+                 ">>\nstream\n" + header + bodies + "\nendstream\nendobj\n";
+
+    const std::uint32_t xref_num = objstm_num + 1;
+    std::uint32_t last = std::max(xref_num, self_contained.value_or(0));
+    for (const auto& [num, body] : packed) last = std::max(last, num);
+    std::string entries;
+    for (std::uint32_t num = 0; num <= last; ++num) {
+        if (num == self_contained) {
+            entries += big_endian(2, 1) + big_endian(num, 4) + big_endian(0, 2);
+        } else if (num >= 1 && num <= direct.size()) {
+            entries += big_endian(1, 1) + big_endian(built.offsets[num - 1], 4) + big_endian(0, 2);
+        } else if (num == objstm_num) {
+            entries += big_endian(1, 1) + big_endian(objstm_offset, 4) + big_endian(0, 2);
+        } else if (num == xref_num) {
+            entries += big_endian(1, 1) + big_endian(built.pdf.size(), 4) + big_endian(0, 2);
+        } else {
+            bool placed = false;
+            for (std::size_t index = 0; index < packed.size(); ++index) {
+                if (packed[index].first != num) continue;
+                entries += big_endian(2, 1) + big_endian(objstm_num, 4) + big_endian(index, 2);
+                placed = true;
+                break;
+            }
+            if (!placed) entries += big_endian(0, 1) + big_endian(0, 4) + big_endian(65535, 2);
+        }
+    }
+    const std::size_t xref_offset = built.pdf.size();
+    built.pdf += std::to_string(xref_num) + " 0 obj\n<</Type /XRef/Size " + std::to_string(last + 1) +
+                 "/W [1 4 2]/Root 1 0 R/Length " + std::to_string(entries.size()) + ">>\nstream\n" + entries +
+                 "\nendstream\nendobj\nstartxref\n" + std::to_string(xref_offset) + "\n%%EOF\n";
+    return built;
+}
+
+Result<Document> open_text(std::string text, bool repair = false, ReaderLimits limits = {}) {
+    return Document::open(std::make_shared<const std::string>(std::move(text)), repair, limits);
+}
+
+TEST(CompressedXref, ObjectsInsideObjectStreams) {
+    const Built built = build_compressed({"<</Type /Catalog/Pages 2 0 R>>"}, 3,
+                                         {{2, "<</Type /Pages/Kids []/Count 0>>"}, {5, "[1 2 3]"}});
+    auto document = open_text(built.pdf);
+    ASSERT_TRUE(document) << document.error().display();
+    EXPECT_EQ(document->xref().at(2), XrefEntry{(CompressedEntry{3, 0})});
+    const auto array = document->get(5);
+    ASSERT_TRUE(array) << array.error().display();
+    EXPECT_EQ(**array, (Object{Array{std::int64_t{1}, std::int64_t{2}, std::int64_t{3}}}));
+    const auto saved = document->save({});
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->find("5 0 obj\n[1 2 3]\nendobj"), std::string::npos) << "compressed objects are written out";
+}
+
+TEST(CompressedXref, StreamFieldWidths) {
+    // With a zero-width type field every entry is in use.
+    const std::string entries = big_endian(0, 2) + big_endian(0, 1) + big_endian(9, 2) + big_endian(0, 1);
+    const std::string pdf = "1 0 obj\n<</Type /XRef/Size 2/W [0 2 1]/Length " + std::to_string(entries.size()) +
+                            ">>\nstream\n" + entries + "\nendstream\nendobj\n";
+    const auto section = read_xref_stream(pdf, 0, {});
+    ASSERT_TRUE(section) << section.error().display();
+    EXPECT_EQ(section->entries.at(1), XrefEntry{(InUseEntry{9, 0})});
+    EXPECT_EQ(section->entries.at(0), XrefEntry{(InUseEntry{0, 0})});
+
+    const std::pair<std::string, std::string> failures[] = {
+        {"/W [1 2]", "xref stream /W must have 3 entries"},
+        {"/W [0 0 0]", "xref stream /W widths are all zero"},
+        {"/W 3", "xref stream missing/bad /W"},
+        {"/W [1 2 1]/Index 5", "/Index is not an array"},
+        {"/W [1 2 1]/Index [0]", "/Index must have an even length"},
+        {"/W [1 2 1]/Index [0 99]", "xref stream data shorter than /Index implies"},
+    };
+    for (const auto& [extra, message] : failures) {
+        const std::string bad = "1 0 obj\n<</Type /XRef/Size 2" + extra + "/Length 4>>\nstream\nabcd\nendstream\nendobj\n";
+        const auto result = read_xref_stream(bad, 0, {});
+        ASSERT_FALSE(result) << extra;
+        EXPECT_EQ(result.error().message(), message);
+    }
+}
+
+TEST(CompressedXref, ObjectStreamFailures) {
+    // Object 7 claims to live in object stream 7, that is in itself.
+    Built self = build_compressed({"<</Type /Catalog/Pages 2 0 R>>"}, 3, {{2, "<</Type /Pages/Kids []/Count 0>>"}}, 7);
+    auto document = open_text(self.pdf);
+    ASSERT_TRUE(document) << document.error().display();
+    EXPECT_EQ(document->get(7).error().display(), "xref error at offset 0: object stream contains itself");
+    EXPECT_TRUE(document->get(4)) << "the cross-reference stream is an ordinary object";
+
+    ReaderLimits small;
+    small.objstm_objects = 1;
+    const Built many = build_compressed({"<</Type /Catalog/Pages 2 0 R>>"}, 3,
+                                        {{2, "<</Type /Pages/Kids []/Count 0>>"}, {5, "null"}});
+    auto limited = open_text(many.pdf, true, small);
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(limited->get(5).error().display(), "limit exceeded: objstm-objects");
+}
+
+TEST(Repair, ScanRebuildsADamagedFile) {
+    std::string pdf = "%PDF-1.4\n1 0 obj\n<</Type /Catalog/Pages 2 0 R>>\nendobj\n"
+                      "2 0 obj\n<</Type /Pages/Kids []/Count 1>>\nendobj\n"
+                      "2 0 obj\n<</Type /Pages/Kids []/Count 2>>\nendobj\n"
+                      "3 0 obj garbage (\nxref\nnonsense\nstartxref\n12345\n%%EOF\n";
+    EXPECT_FALSE(open_text(pdf, false));
+    auto document = open_text(pdf, true);
+    ASSERT_TRUE(document) << document.error().display();
+    ASSERT_FALSE(document->warnings().empty());
+    EXPECT_EQ(document->warnings()[0].code, 1);
+    EXPECT_FALSE(document->clean_parse());
+    EXPECT_EQ(*(*document->get(2))->dictionary()->find("Count"), Object{std::int64_t{2}}) << "the last definition wins";
+    std::vector<std::string> notes;
+    for (const auto& note : document->repair_notes()) notes.push_back(std::to_string(note.kind) + " " + note.message);
+    EXPECT_EQ(notes, (std::vector<std::string>{"0 recovered 3 object(s) by full-file scan",
+                                               "2 located /Type /Catalog at object 1",
+                                               "1 synthesized trailer with /Size 4"}));
+}
+
+TEST(Repair, ObjectStreamsFillInWhatTheScanMissed) {
+    // Two object streams list object 5; the first in scan order wins, and
+    // object 2, found directly, is never taken from a stream.
+    Built built = build_compressed({"<</Type /Catalog/Pages 2 0 R>>", "<</Type /Pages/Kids []/Count 0>>"}, 3,
+                                   {{5, "(first)"}, {2, "(stream copy)"}});
+    std::string pdf = built.pdf.substr(0, built.pdf.rfind("4 0 obj"));
+    pdf += "6 0 obj\n<</Type /ObjStm/N 1/First 4/Length 13>>\nstream\n5 0 (second)\nendstream\nendobj\n";
+    auto document = open_text(pdf, true);
+    ASSERT_TRUE(document) << document.error().display();
+    EXPECT_EQ(**document->get(5), (Object{String{"first"}}));
+    EXPECT_EQ(*(*document->get(2))->dictionary()->find("Type"), Object{Name{"Pages"}});
+    bool noted = false;
+    for (const auto& note : document->repair_notes()) noted = noted || (note.kind == 4 && note.message == "recovered 1 object(s) from object stream(s)");
+    EXPECT_TRUE(noted);
+}
+
+TEST(Repair, NothingToRecover) {
+    const auto document = open_text("%PDF-1.4\nthis has no objects at all\n", true);
+    ASSERT_FALSE(document);
+    EXPECT_EQ(document.error().display(), "xref error at offset 0: object scan found no indirect objects");
+}
+
+}  // namespace
+}  // namespace deckforge::pdf
