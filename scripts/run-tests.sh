@@ -22,4 +22,4 @@ fi
 (cd "$BUILD" && "$VENV/bin/ctest" --output-on-failure)
 
 cd "$ROOT"
-"$VENV/bin/python" -m pytest -q tests
+DECKFORGE_PDFINSPECT="$BUILD/pdf-core/pdfinspect" "$VENV/bin/python" -m pytest -q tests

@@ -2,8 +2,9 @@
 // around each "obj" keyword with bounded look-behind (ten digits per number);
 // object numbers must fit in 32 bits; at most `objects` distinct numbers are
 // recorded, so a file of nothing but "1 0 obj" cannot grow the map without
-// bound; every candidate is parsed with the normal bounded parser and parse
-// failures are skipped; object streams that cannot be read become warnings.
+// bound; every candidate is parsed with the normal bounded parser and those
+// that fail are left out of the rebuilt cross-reference; object streams that
+// cannot be read become warnings.
 #include "repair.hpp"
 
 #include <algorithm>
@@ -99,8 +100,6 @@ Result<RepairResult> repair_scan(std::string_view source, std::uint64_t header_o
     for (const auto& candidate : candidates) {
         if (found.at(candidate.num) == candidate.offset) generations[candidate.num] = candidate.gen;
     }
-    for (const auto& [num, offset] : found) result.entries.emplace(num, InUseEntry{offset - header_offset, generations[num]});
-    result.notes.push_back({"recovered " + std::to_string(found.size()) + " object(s) by full-file scan", 0});
 
     // 3. Parse the surviving definitions; note object streams and types.
     std::vector<std::pair<std::uint32_t, std::uint64_t>> object_streams;
@@ -113,7 +112,10 @@ Result<RepairResult> repair_scan(std::string_view source, std::uint64_t header_o
         ObjectParser parser(source, static_cast<std::size_t>(candidate.offset), std::string_view::npos,
                             limits.recursion_depth);
         auto parsed = parser.parse_indirect_object();
+        // A candidate that does not parse (typically the object a truncation
+        // cut through) is left out: listed, it would fail every full save.
         if (!parsed) continue;
+        result.entries.emplace(candidate.num, InUseEntry{candidate.offset - header_offset, generations[candidate.num]});
         catalogs[candidate.num] = has_type(parsed->object, "Catalog");
         infos[candidate.num] = has_type(parsed->object, "Info");
         if (auto* stream = parsed->object.get_if<Stream>(); stream != nullptr && has_type(parsed->object, "ObjStm")) {
@@ -123,6 +125,9 @@ Result<RepairResult> repair_scan(std::string_view source, std::uint64_t header_o
             }
         }
     }
+
+    if (result.entries.empty()) return std::unexpected(Error::xref(0, "object scan found no indirect objects"));
+    result.notes.push_back({"recovered " + std::to_string(result.entries.size()) + " object(s) by full-file scan", 0});
 
     // 5. Objects listed in object streams that the scan did not find directly.
     std::size_t recovered = 0;

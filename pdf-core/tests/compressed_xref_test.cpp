@@ -149,9 +149,11 @@ TEST(Repair, ScanRebuildsADamagedFile) {
     EXPECT_EQ(*(*document->get(2))->dictionary()->find("Count"), Object{std::int64_t{2}}) << "the last definition wins";
     std::vector<std::string> notes;
     for (const auto& note : document->repair_notes()) notes.push_back(std::to_string(note.kind) + " " + note.message);
-    EXPECT_EQ(notes, (std::vector<std::string>{"0 recovered 3 object(s) by full-file scan",
+    // Object 3 does not parse and is left out, so a save still succeeds.
+    EXPECT_EQ(notes, (std::vector<std::string>{"0 recovered 2 object(s) by full-file scan",
                                                "2 located /Type /Catalog at object 1",
-                                               "1 synthesized trailer with /Size 4"}));
+                                               "1 synthesized trailer with /Size 3"}));
+    EXPECT_TRUE(document->save({}));
 }
 
 TEST(Repair, ObjectStreamsFillInWhatTheScanMissed) {

@@ -1,14 +1,18 @@
-// pdfinspect FILE [--save OUT] [--no-repair]
+// pdfinspect FILE [--save OUT] [--no-repair] [--bench N]
 //
 // Opens a PDF (repair allowed unless told otherwise) with the limits the page
 // builder uses, loads every object its cross-reference lists and prints one
 // JSON object describing what it found. Exits 0 when the document opened and
-// 1 when it did not, whatever else happened.
+// 1 when it did not, whatever else happened. --bench N adds the best of N
+// timings of opening plus loading every object, and of a full save.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
@@ -94,8 +98,32 @@ std::optional<std::int64_t> page_count(const Document& document) {
 }
 
 int usage() {
-    std::fputs("usage: pdfinspect FILE [--save OUT] [--no-repair]\n", stderr);
+    std::fputs("usage: pdfinspect FILE [--save OUT] [--no-repair] [--bench N]\n", stderr);
     return 1;
+}
+
+double milliseconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Best of `repeat` runs of opening plus loading every object, and of saving.
+std::string bench(const std::shared_ptr<const std::string>& source, bool repair, int repeat) {
+    double best_open = 1e300;
+    double best_save = 1e300;
+    for (int i = 0; i < repeat; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        auto document = Document::open(source, repair, ReaderLimits{});
+        if (!document) return "null";
+        for (const auto& [num, entry] : document->xref()) (void)document->get(num);
+        best_open = std::min(best_open, milliseconds_since(start));
+        const auto save_start = std::chrono::steady_clock::now();
+        const auto saved = document->save({});
+        best_save = std::min(best_save, milliseconds_since(save_start));
+        if (!saved) return "null";
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "{\"open_load_ms\": %.3f, \"save_ms\": %.3f}", best_open, best_save);
+    return text;
 }
 
 }  // namespace
@@ -104,9 +132,12 @@ int main(int argc, char** argv) {
     const char* input = nullptr;
     const char* save_path = nullptr;
     bool repair = true;
+    int bench_repeat = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--no-repair") {
+        if (arg == "--bench" && i + 1 < argc) {
+            bench_repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--no-repair") {
             repair = false;
         } else if (arg == "--save" && i + 1 < argc) {
             save_path = argv[++i];
@@ -126,7 +157,8 @@ int main(int argc, char** argv) {
                     json_string(error.display()).c_str());
         return 1;
     }
-    auto document = Document::open(std::move(source), repair, ReaderLimits{});
+    std::shared_ptr<const std::string> shared_source = std::move(source);
+    auto document = Document::open(shared_source, repair, ReaderLimits{});
     if (!document) {
         std::printf("{\"opened\": false, \"error\": {\"code\": %s, \"message\": %s}}\n",
                     json_string(document.error().code()).c_str(), json_string(document.error().display()).c_str());
@@ -178,6 +210,7 @@ int main(int argc, char** argv) {
             out += ", \"save\": {\"bytes\": " + std::to_string(saved->size()) + "}";
         }
     }
+    if (bench_repeat > 0) out += ", \"timing\": " + bench(shared_source, repair, bench_repeat);
     out += "}\n";
     std::fputs(out.c_str(), stdout);
     return 0;
