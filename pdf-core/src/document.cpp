@@ -10,44 +10,25 @@
 
 namespace deckforge::pdf {
 
-Document::Document(DocumentParts parts)
-    : source_(std::move(parts.source)),
-      header_offset_(parts.header_offset),
-      version_major_(parts.version_major),
-      version_minor_(parts.version_minor),
-      xref_(std::move(parts.xref)),
-      trailer_(std::move(parts.trailer)),
-      limits_(parts.limits),
-      clean_parse_(parts.clean_parse),
-      lenient_(parts.lenient),
-      warnings_(std::move(parts.warnings)),
-      repair_notes_(std::move(parts.repair_notes)) {
-    if (!source_) source_ = std::make_shared<const std::string>();
+Document::Document(DocumentParts parts) : parts_(std::move(parts)) {
+    if (!parts_.source) parts_.source = std::make_shared<const std::string>();
 }
 
+// The locks are not moved: a moved-from document is not used again.
 Document::Document(Document&& other) noexcept
-    : source_(std::move(other.source_)),
-      header_offset_(other.header_offset_),
-      version_major_(other.version_major_),
-      version_minor_(other.version_minor_),
-      xref_(std::move(other.xref_)),
-      trailer_(std::move(other.trailer_)),
-      limits_(other.limits_),
-      clean_parse_(other.clean_parse_),
-      lenient_(other.lenient_),
-      warnings_(std::move(other.warnings_)),
-      repair_notes_(std::move(other.repair_notes_)),
+    : parts_(std::move(other.parts_)),
       changes_(std::move(other.changes_)),
-      cache_(std::move(other.cache_)) {}
+      cache_(std::move(other.cache_)),
+      object_streams_(std::move(other.object_streams_)) {}
 
 std::uint32_t Document::first_free_number() const {
     std::uint64_t next = 1;
-    if (const Object* size = trailer_.find("Size")) {
+    if (const Object* size = parts_.trailer.find("Size")) {
         if (const auto* value = size->get_if<std::int64_t>(); value != nullptr && *value >= 0 && *value < (std::int64_t{1} << 32)) {
             next = std::max<std::uint64_t>(next, static_cast<std::uint64_t>(*value));
         }
     }
-    if (!xref_.empty()) next = std::max<std::uint64_t>(next, std::uint64_t{xref_.rbegin()->first} + 1);
+    if (!parts_.xref.empty()) next = std::max<std::uint64_t>(next, std::uint64_t{parts_.xref.rbegin()->first} + 1);
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(next, std::numeric_limits<std::uint32_t>::max()));
 }
 
@@ -91,15 +72,15 @@ Result<ObjectPtr> Document::get(std::uint32_t num) const {
 }
 
 Result<ObjectPtr> Document::load(std::uint32_t num) const {
-    const auto entry = xref_.find(num);
-    if (entry == xref_.end()) return std::unexpected(Error::missing_object(num, 0));
+    const auto entry = parts_.xref.find(num);
+    if (entry == parts_.xref.end()) return std::unexpected(Error::missing_object(num, 0));
     if (const auto* compressed = std::get_if<CompressedEntry>(&entry->second)) return load_compressed(num, *compressed);
     const auto* in_use = std::get_if<InUseEntry>(&entry->second);
     if (in_use == nullptr) return std::unexpected(Error::missing_object(num, 0));
-    const std::uint64_t offset = shifted(in_use->offset, header_offset_);
+    const std::uint64_t offset = shifted(in_use->offset, parts_.header_offset);
     const std::string_view src = source();
     if (offset > src.size()) return std::unexpected(Error::source("offset past end of source"));
-    ObjectParser parser(src, static_cast<std::size_t>(offset), std::string_view::npos, limits_.recursion_depth);
+    ObjectParser parser(src, static_cast<std::size_t>(offset), std::string_view::npos, parts_.limits.recursion_depth);
     auto parsed = parser.parse_indirect_object();
     if (!parsed) return std::unexpected(Error::xref(offset, "malformed object at xref offset"));
     return std::make_shared<const Object>(std::move(parsed->object));
@@ -118,20 +99,20 @@ Result<ObjectPtr> Document::load_compressed(std::uint32_t num, const CompressedE
         // hostile cross-references chain or loop such entries, so the
         // nesting of these lookups is bounded.
         thread_local std::uint64_t nesting = 0;
-        if (nesting >= limits_.recursion_depth) return std::unexpected(Error::limit_exceeded(LimitKind::RecursionDepth));
+        if (nesting >= parts_.limits.recursion_depth) return std::unexpected(Error::limit_exceeded(LimitKind::RecursionDepth));
         ++nesting;
         auto container = get(entry.stream_num);
         --nesting;
         if (!container) return std::unexpected(container.error());
         const auto* stream = (*container)->get_if<Stream>();
         if (stream == nullptr) return std::unexpected(Error::xref(0, "compressed object's container is not a stream"));
-        auto read = read_object_stream(*stream, source(), limits_);
+        auto read = read_object_stream(*stream, source(), parts_.limits);
         if (!read) return std::unexpected(read.error());
         contents = std::make_shared<const ObjectStreamContents>(std::move(*read));
         std::unique_lock lock(cache_lock_);
         object_streams_.try_emplace(entry.stream_num, contents);
     }
-    auto object = object_in_stream(*contents, entry.index, limits_);
+    auto object = object_in_stream(*contents, entry.index, parts_.limits);
     if (!object) return std::unexpected(object.error());
     return std::make_shared<const Object>(std::move(*object));
 }
@@ -140,13 +121,13 @@ Result<ObjectPtr> Document::resolve(Reference reference) const {
     std::set<std::uint32_t> visited;
     std::uint64_t hops = 0;
     for (;;) {
-        if (++hops > limits_.recursion_depth) return std::unexpected(Error::limit_exceeded(LimitKind::RecursionDepth));
+        if (++hops > parts_.limits.recursion_depth) return std::unexpected(Error::limit_exceeded(LimitKind::RecursionDepth));
         if (!visited.insert(reference.num).second) {
             return std::unexpected(Error::reference_cycle(reference.num, reference.gen));
         }
         auto object = get(reference.num);
         if (!object) {
-            if (lenient_ && object.error().kind() == ErrorKind::MissingObject) return std::make_shared<const Object>();
+            if (parts_.lenient && object.error().kind() == ErrorKind::MissingObject) return std::make_shared<const Object>();
             return object;
         }
         const auto* next = (*object)->get_if<Reference>();

@@ -40,7 +40,7 @@ Result<Header> find_header(std::string_view source) {
 }  // namespace
 
 void Document::apply_catalog_version() {
-    const Object* root = trailer_.find("Root");
+    const Object* root = parts_.trailer.find("Root");
     const auto* reference = root != nullptr ? root->get_if<Reference>() : nullptr;
     if (reference == nullptr) return;
     auto catalog = load(reference->num);
@@ -56,13 +56,13 @@ void Document::apply_catalog_version() {
     if (name == nullptr || name->bytes.size() < 3) return;
     const std::string& v = name->bytes;
     if (!is_digit(v[0]) || v[1] != '.' || !is_digit(v[2])) return;
-    version_major_ = static_cast<std::uint8_t>(v[0] - '0');
-    version_minor_ = static_cast<std::uint8_t>(v[2] - '0');
+    parts_.version_major = static_cast<std::uint8_t>(v[0] - '0');
+    parts_.version_minor = static_cast<std::uint8_t>(v[2] - '0');
 }
 
 Result<void> Document::validate() const {
     auto fail = [](const char* message) { return std::unexpected(Error::xref(0, message)); };
-    const Object* root = trailer_.find("Root");
+    const Object* root = parts_.trailer.find("Root");
     const auto* root_reference = root != nullptr ? root->get_if<Reference>() : nullptr;
     if (root_reference == nullptr) return fail("trailer has no /Root");
     const auto catalog = resolve(*root_reference);
@@ -125,7 +125,7 @@ Result<Document> Document::open(std::shared_ptr<const std::string> source, bool 
         if (gate) return document;
         if (!repair) return std::unexpected(gate.error());
         warnings.push_back({"clean parse failed the catalog/page-tree validation gate", 0, 2});
-        document.warnings_ = warnings;
+        document.parts_.warnings = warnings;
         fallback.emplace(std::move(document));
     }
 
@@ -137,7 +137,7 @@ Result<Document> Document::open(std::shared_ptr<const std::string> source, bool 
     }
     warnings.insert(warnings.end(), scanned->warnings.begin(), scanned->warnings.end());
     Document repaired = build(std::move(scanned->entries), std::move(scanned->trailer), false);
-    repaired.repair_notes_ = std::move(scanned->notes);
+    repaired.parts_.repair_notes = std::move(scanned->notes);
     if (repaired.validate() || !fallback) return repaired;
     return std::move(*fallback);
 }

@@ -70,7 +70,7 @@ Result<std::string> Document::save(const SaveOptions& options) const {
         std::shared_lock lock(changes_lock_);
         changes = changes_.entries;
     }
-    for (const auto& [num, entry] : xref_) {
+    for (const auto& [num, entry] : parts_.xref) {
         if (num == 0) continue;
         if (const auto change = changes.find(num); change != changes.end()) {
             if (change->second) objects.emplace(num, **change->second);
@@ -95,9 +95,9 @@ Result<std::string> Document::save(const SaveOptions& options) const {
     }
 
     // 2. The trailer's references.
-    const auto root = reference_in(trailer_, "Root");
+    const auto root = reference_in(parts_.trailer, "Root");
     if (!root) return std::unexpected(Error::xref(0, "cannot save: trailer has no /Root"));
-    TrailerReferences references{*root, reference_in(trailer_, "Info"), reference_in(trailer_, "Encrypt")};
+    TrailerReferences references{*root, reference_in(parts_.trailer, "Info"), reference_in(parts_.trailer, "Encrypt")};
 
     // 3. Compaction.
     if (options.compaction != 0) compact(objects, references, options.compaction, src);
@@ -105,7 +105,7 @@ Result<std::string> Document::save(const SaveOptions& options) const {
     // 4. The first identifier: kept from the trailer when usable.
     std::array<std::uint8_t, 16> first_id{};
     bool have_first_id = false;
-    if (const Object* id = trailer_.find("ID")) {
+    if (const Object* id = parts_.trailer.find("ID")) {
         if (const auto* array = id->get_if<Array>(); array != nullptr && !array->empty()) {
             if (const auto* first = array->front().get_if<String>(); first != nullptr && first->bytes.size() == 16) {
                 std::copy(first->bytes.begin(), first->bytes.end(), first_id.begin());
@@ -128,9 +128,9 @@ Result<std::string> Document::save(const SaveOptions& options) const {
 
     // 6, 7. Header and objects.
     std::string out = "%PDF-";
-    append_decimal(version_major_, out);
+    append_decimal(parts_.version_major, out);
     out += '.';
-    append_decimal(version_minor_, out);
+    append_decimal(parts_.version_minor, out);
     out += "\n%\xE2\xE3\xCF\xD3\n";
     std::map<std::uint32_t, std::uint64_t> offsets;
     for (const auto& [num, object] : objects) {

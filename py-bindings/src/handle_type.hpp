@@ -29,7 +29,7 @@ void handle_dealloc(PyObject* self) {
     Py_DECREF(type);  // instances of heap types own a reference to their type
 }
 
-// A spec for an immutable type that Python code cannot instantiate.
+// The type description of an immutable type that Python code cannot instantiate.
 template <class Payload>
 PyType_Spec handle_spec(const char* qualified_name, PyType_Slot* slots) {
     return {qualified_name, static_cast<int>(sizeof(HandleObject<Payload>)), 0,

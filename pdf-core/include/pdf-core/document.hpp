@@ -112,14 +112,14 @@ public:
     // trailer. The document is left unchanged; saving twice gives the same bytes.
     Result<std::string> save(const SaveOptions& options) const;
 
-    std::string_view source() const { return source_ ? std::string_view(*source_) : std::string_view{}; }
-    std::uint8_t version_major() const { return version_major_; }
-    std::uint8_t version_minor() const { return version_minor_; }
-    const Dictionary& trailer() const { return trailer_; }
-    const std::map<std::uint32_t, XrefEntry>& xref() const { return xref_; }
-    const std::vector<Diagnostic>& warnings() const { return warnings_; }
-    const std::vector<RepairNote>& repair_notes() const { return repair_notes_; }
-    bool clean_parse() const { return clean_parse_; }
+    std::string_view source() const { return parts_.source ? std::string_view(*parts_.source) : std::string_view{}; }
+    std::uint8_t version_major() const { return parts_.version_major; }
+    std::uint8_t version_minor() const { return parts_.version_minor; }
+    const Dictionary& trailer() const { return parts_.trailer; }
+    const std::map<std::uint32_t, XrefEntry>& xref() const { return parts_.xref; }
+    const std::vector<Diagnostic>& warnings() const { return parts_.warnings; }
+    const std::vector<RepairNote>& repair_notes() const { return parts_.repair_notes; }
+    bool clean_parse() const { return parts_.clean_parse; }
 
 private:
     struct ChangeSet {
@@ -138,17 +138,7 @@ private:
     // The catalog and the page tree must resolve to dictionaries.
     Result<void> validate() const;
 
-    std::shared_ptr<const std::string> source_;
-    std::uint64_t header_offset_ = 0;
-    std::uint8_t version_major_ = 1;
-    std::uint8_t version_minor_ = 7;
-    std::map<std::uint32_t, XrefEntry> xref_;
-    Dictionary trailer_;
-    ReaderLimits limits_;
-    bool clean_parse_ = true;
-    bool lenient_ = false;
-    std::vector<Diagnostic> warnings_;
-    std::vector<RepairNote> repair_notes_;
+    DocumentParts parts_;
 
     mutable std::shared_mutex changes_lock_;
     ChangeSet changes_;
