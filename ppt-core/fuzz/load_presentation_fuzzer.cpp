@@ -1,0 +1,16 @@
+// Fuzz target: load a presentation from arbitrary bytes and run the text
+// exports over whatever loaded.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "ppt-core/ppt_core.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace deckforge;
+    auto model = load_presentation(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!model) return 0;
+    (void)presentation_text(model->slides);
+    (void)presentation_markdown(model->slides);
+    return 0;
+}
