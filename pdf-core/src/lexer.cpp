@@ -278,18 +278,22 @@ Result<Token> Lexer::read_literal_string(std::size_t start) {
             ++depth;
         } else if (byte == ')') {
             if (--depth == 0) {
-                pos_ = i + 1;
-                Token token;
-                token.kind = TokenKind::LiteralString;
-                token.offset = start;
-                token.bytes = std::move(bytes);
-                token.text = source_.substr(start, pos_ - start);
-                return token;
+                return bytes_token(TokenKind::LiteralString, start, i + 1, std::move(bytes));
             }
         }
         bytes.push_back(static_cast<char>(byte));
         ++i;
     }
+}
+
+Token Lexer::bytes_token(TokenKind kind, std::size_t start, std::size_t end, std::string bytes) {
+    pos_ = end;
+    Token token;
+    token.kind = kind;
+    token.offset = start;
+    token.bytes = std::move(bytes);
+    token.text = source_.substr(start, end - start);
+    return token;
 }
 
 Result<Token> Lexer::read_hex_string(std::size_t start) {
@@ -301,13 +305,7 @@ Result<Token> Lexer::read_hex_string(std::size_t start) {
         const auto byte = static_cast<unsigned char>(source_[i]);
         if (byte == '>') {
             if (pending >= 0) bytes.push_back(static_cast<char>(pending << 4));
-            pos_ = i + 1;
-            Token token;
-            token.kind = TokenKind::HexString;
-            token.offset = start;
-            token.bytes = std::move(bytes);
-            token.text = source_.substr(start, pos_ - start);
-            return token;
+            return bytes_token(TokenKind::HexString, start, i + 1, std::move(bytes));
         }
         if (is_pdf_whitespace(byte)) {
             ++i;
@@ -343,13 +341,7 @@ Result<Token> Lexer::read_name(std::size_t start) {
         bytes.push_back(static_cast<char>(byte));
         ++i;
     }
-    pos_ = i;
-    Token token;
-    token.kind = TokenKind::Name;
-    token.offset = start;
-    token.bytes = std::move(bytes);
-    token.text = source_.substr(start, i - start);
-    return token;
+    return bytes_token(TokenKind::Name, start, i, std::move(bytes));
 }
 
 Token Lexer::read_number(std::size_t start) {

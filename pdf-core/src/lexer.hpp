@@ -91,6 +91,8 @@ private:
     Result<Token> read_literal_string(std::size_t start);
     Result<Token> read_hex_string(std::size_t start);
     Result<Token> read_name(std::size_t start);
+    // A string or name token spanning [start, end); moves the position to end.
+    Token bytes_token(TokenKind kind, std::size_t start, std::size_t end, std::string bytes);
     Token read_number(std::size_t start);
     Token read_keyword(std::size_t start);
     // The end of a run of regular bytes beginning at `from`.
