@@ -22,7 +22,7 @@ cmake --build "$WORK/build" --target "$LIB_TARGET" >/dev/null
 afl-g++ -std=c++23 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all \
     -I "$ROOT/$LIBRARY/include" -I "$ROOT/$LIBRARY/src" \
     "$ROOT/$LIBRARY/fuzz/${TARGET}_fuzzer.cpp" "$ROOT/fuzz/file_driver.cpp" \
-    "$WORK/build/$LIBRARY/lib${LIB_TARGET}.a" $(pkg-config --libs libzip libdeflate libxml-2.0 zlib) -o "$WORK/fuzzer"
+    "$WORK/build/$LIBRARY/lib${LIB_TARGET}.a" $(pkg-config --libs libzip libdeflate zlib) -o "$WORK/fuzzer"
 
 AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 \
     timeout --preserve-status "$SECONDS_TO_RUN" afl-fuzz -i "$ROOT/$LIBRARY/fuzz/corpus/$TARGET" -o "$WORK/out" \

@@ -1,315 +1,406 @@
 #include "xml_reader.hpp"
 
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/xmlerror.h>
-
 #include <algorithm>
-#include <climits>
-#include <mutex>
-#include <utility>
+#include <array>
+#include <cstring>
 
 namespace deckforge {
 
 namespace {
 
-// Input is handed to the parser in pieces of this size, which bounds the
-// events queued at once.
-constexpr std::size_t kChunkBytes = 64 * 1024;
-
 // Deeper nesting than any real part; consumers may recurse per level.
-constexpr int kMaxDepth = 256;
+constexpr std::size_t kMaxDepth = 256;
 
-// No entity substitution (XML_PARSE_NOENT) and no DTD loading; libxml2's
-// default size and depth limits stay on because XML_PARSE_HUGE is not set.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOWARNING;
-
-// A deck is hundreds of small parts; setting up a parser costs more than
-// parsing a relationships part, so each thread keeps one idle parser to
-// reset and reuse. Its name dictionary grows with every distinct name seen,
-// so a parser that has seen too many is dropped rather than kept.
-constexpr std::size_t kMaxReusedDictionaryNames = 4096;
-
-struct IdleParser {
-    xmlParserCtxtPtr parser = nullptr;
-    ~IdleParser() {
-        if (parser != nullptr) xmlFreeParserCtxt(parser);
-    }
+enum CharClass : std::uint8_t {
+    kNameStart = 1,  // may begin a name
+    kName = 2,  // may continue a name
+    kSpace = 4,
+    kPlainText = 8,  // character data that needs no rewriting
 };
-thread_local IdleParser idle_parser;
 
-void release_parser(xmlParserCtxtPtr parser) {
-    if (idle_parser.parser == nullptr && xmlDictSize(parser->dict) <= static_cast<int>(kMaxReusedDictionaryNames)) {
-        parser->_private = nullptr;
-        idle_parser.parser = parser;
-        return;
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        const bool digit = c >= '0' && c <= '9';
+        std::uint8_t value = 0;
+        if (letter) value |= kNameStart | kName;
+        if (digit || c == '-' || c == '.') value |= kName;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') value |= kSpace;
+        if ((c >= 0x20 || c == '\t' || c == '\n') && c != '<' && c != '&') value |= kPlainText;
+        classes[static_cast<std::size_t>(c)] = value;
     }
-    xmlFreeParserCtxt(parser);
+    return classes;
+}();
+
+bool has_class(char c, CharClass wanted) { return (kClasses[static_cast<unsigned char>(c)] & wanted) != 0; }
+
+// The characters XML allows in a document.
+bool is_xml_char(std::uint32_t code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
-void ensure_libxml_initialised() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+void append_utf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
 }
 
-xmlParserCtxtPtr as_context(void* context) { return static_cast<xmlParserCtxtPtr>(context); }
-
-// The parser leaves '&' as "&#38;" and unknown entity references as
-// "&name;" in attribute values when it does not substitute entities. The
-// first is decoded; a value with anything else cannot be unescaped and
-// reads as empty.
-bool decode_attribute(std::string_view raw, std::string& out) {
-    out.clear();
-    for (std::size_t at = 0; at < raw.size();) {
-        const auto amp = raw.find('&', at);
-        if (amp == std::string_view::npos) {
-            out.append(raw.substr(at));
-            break;
+// Appends character data with its line ends normalised: "\r\n" and a lone
+// "\r" both become "\n".
+void append_normalised(std::string& out, std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto cr = text.find('\r', at);
+        if (cr == std::string_view::npos) {
+            out.append(text.substr(at));
+            return;
         }
-        out.append(raw.substr(at, amp - at));
-        if (raw.substr(amp, 5) != "&#38;") {
-            out.clear();
-            return false;
-        }
-        out += '&';
-        at = amp + 5;
+        out.append(text.substr(at, cr - at));
+        out += '\n';
+        at = cr + 1;
+        if (at < text.size() && text[at] == '\n') ++at;
     }
-    return true;
+}
+
+bool is_namespace_declaration(std::string_view name) {
+    return name == "xmlns" || name.starts_with("xmlns:");
 }
 
 }  // namespace
-
-struct XmlReader::Callbacks {
-    static Name name_of(const xmlChar* prefix, const xmlChar* local) {
-        const auto* local_text = reinterpret_cast<const char*>(local);
-        return {reinterpret_cast<const char*>(prefix), local_text,
-                local_text == nullptr ? std::string_view{} : local_name_of(local_text)};
-    }
-
-    static XmlReader& self(void* context) { return *static_cast<XmlReader*>(as_context(context)->_private); }
-
-    static void start_element(void* context, const xmlChar* local, const xmlChar* prefix, const xmlChar*, int,
-                              const xmlChar**, int attribute_count, int defaulted, const xmlChar** attributes) {
-        XmlReader& reader = self(context);
-        const xmlParserCtxtPtr parser = as_context(context);
-        if (reader.open_elements_ >= kMaxDepth) {
-            reader.fail("elements nested deeper than " + std::to_string(kMaxDepth));
-            xmlStopParser(parser);
-            return;
-        }
-        // Called with the input positioned on the end of the start tag, so
-        // "/>" tells a self-closing element from one that has an end tag.
-        const xmlChar* cur = parser->input != nullptr ? parser->input->cur : nullptr;
-        const bool self_closing = cur != nullptr && cur[0] == '/' && cur[1] == '>';
-
-        EventRecord event{self_closing ? Event::EmptyElement : Event::StartElement,
-                          reader.open_elements_,
-                          name_of(prefix, local),
-                          {},
-                          static_cast<std::uint32_t>(reader.attributes_.size()),
-                          0};
-        // Values defaulted from a document type declaration are not in the
-        // element as written.
-        const int written = std::max(0, attribute_count - defaulted);
-        for (int i = 0; i < written; ++i) {
-            const xmlChar* const* attribute = attributes + 5 * i;
-            const auto* begin = reinterpret_cast<const char*>(attribute[3]);
-            const auto* end = reinterpret_cast<const char*>(attribute[4]);
-            const std::string_view raw(begin, static_cast<std::size_t>(end - begin));
-            Slice value;
-            if (raw.find('&') == std::string_view::npos) {
-                value = reader.store(raw);
-            } else {
-                decode_attribute(raw, reader.decoded_scratch_);
-                value = reader.store(reader.decoded_scratch_);
-            }
-            reader.attributes_.push_back({name_of(attribute[1], attribute[0]), value});
-            ++event.attribute_count;
-        }
-        reader.events_.push_back(event);
-        if (self_closing) {
-            reader.self_closing_pending_ = true;
-        } else {
-            ++reader.open_elements_;
-        }
-    }
-
-    static void end_element(void* context, const xmlChar* local, const xmlChar* prefix, const xmlChar*) {
-        XmlReader& reader = self(context);
-        if (reader.self_closing_pending_) {
-            reader.self_closing_pending_ = false;  // the end of a self-closing element: no event
-            return;
-        }
-        --reader.open_elements_;
-        reader.events_.push_back({Event::EndElement, reader.open_elements_, name_of(prefix, local), {}, 0, 0});
-    }
-
-    static void characters(void* context, const xmlChar* text, int length) {
-        XmlReader& reader = self(context);
-        const std::string_view chars(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
-        if (!reader.events_.empty() && reader.events_.back().type == Event::Text) {
-            // Adjacent character data joins the previous text, which ends the arena.
-            reader.arena_.append(chars);
-            reader.events_.back().text.length += static_cast<std::uint32_t>(chars.size());
-            return;
-        }
-        reader.events_.push_back({Event::Text, reader.open_elements_, {}, reader.store(chars), 0, 0});
-    }
-
-    static void structured_error(void* context, xmlErrorPtr error) {
-        if (error == nullptr || error->level != XML_ERR_FATAL) return;
-        auto* parser = static_cast<xmlParserCtxtPtr>(error->ctxt != nullptr ? error->ctxt : context);
-        if (parser == nullptr || parser->_private == nullptr) return;
-        XmlReader& reader = *static_cast<XmlReader*>(parser->_private);
-        if (!reader.error_message_.empty()) return;  // later errors are usually consequences
-        std::string message = error->message != nullptr ? error->message : "malformed XML";
-        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-        if (error->line > 0) message += " at line " + std::to_string(error->line);
-        reader.error_message_ = std::move(message);
-    }
-};
 
 std::string_view local_name_of(std::string_view qualified_name) {
     const auto colon = qualified_name.rfind(':');
     return colon == std::string_view::npos ? qualified_name : qualified_name.substr(colon + 1);
 }
 
-XmlReader::XmlReader(std::string_view document) : document_(document) {
-    ensure_libxml_initialised();
-    // Most parts are small; this avoids a chain of regrowths for each.
-    events_.reserve(256);
-    attributes_.reserve(256);
-    static xmlSAXHandler handler = [] {
-        xmlSAXHandler sax{};
-        sax.initialized = XML_SAX2_MAGIC;
-        sax.startElementNs = Callbacks::start_element;
-        sax.endElementNs = Callbacks::end_element;
-        sax.characters = Callbacks::characters;
-        sax.ignorableWhitespace = Callbacks::characters;
-        sax.cdataBlock = Callbacks::characters;
-        sax.serror = Callbacks::structured_error;
-        return sax;
-    }();
-    xmlParserCtxtPtr parser = std::exchange(idle_parser.parser, nullptr);
-    if (parser != nullptr && xmlCtxtResetPush(parser, nullptr, 0, nullptr, nullptr) != 0) {
-        xmlFreeParserCtxt(parser);
-        parser = nullptr;
+XmlReader::Event XmlReader::fail(std::string_view message) {
+    if (error_message_.empty()) {
+        const auto upto = document_.substr(0, std::min(cursor_, document_.size()));
+        const auto line = std::count(upto.begin(), upto.end(), '\n') + 1;
+        error_message_ = std::string(message) + " at line " + std::to_string(line);
     }
-    if (parser == nullptr) parser = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
-    if (parser == nullptr) {
-        fail("cannot create the XML parser");
-        return;
-    }
-    parser->_private = this;
-    parser->userData = parser;
-    xmlCtxtUseOptions(parser, kParseOptions);
-    context_ = parser;
-}
-
-XmlReader::~XmlReader() {
-    if (context_ != nullptr) release_parser(as_context(context_));
-}
-
-XmlReader::Slice XmlReader::store(std::string_view bytes) {
-    const Slice slice{static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint32_t>(bytes.size())};
-    arena_.append(bytes);
-    return slice;
-}
-
-std::string_view XmlReader::qualified(const Name& name, std::string& scratch) {
-    if (name.local == nullptr) return {};
-    if (name.prefix == nullptr) return name.local;
-    scratch.assign(name.prefix);
-    scratch += ':';
-    scratch += name.local;
-    return scratch;
-}
-
-void XmlReader::fail(std::string message) {
-    failed_ = true;
-    if (error_message_.empty()) error_message_ = std::move(message);
-}
-
-bool XmlReader::feed() {
-    if (input_finished_ || failed_) return false;
-    const std::size_t length = std::min(kChunkBytes, document_.size() - fed_);
-    const bool last = fed_ + length == document_.size();
-    xmlParserCtxtPtr parser = as_context(context_);
-    const int status = xmlParseChunk(parser, document_.data() + fed_, static_cast<int>(length), last ? 1 : 0);
-    fed_ += length;
-    input_finished_ = last;
-    if (status != 0 || parser->wellFormed == 0) {
-        if (parser->wellFormed == 0 || parser->disableSAX != 0) fail("malformed XML");
-    }
-    return true;
+    name_ = local_name_ = text_ = {};
+    attributes_.clear();
+    return current_ = Event::Error;
 }
 
 XmlReader::Event XmlReader::next() {
+    if (current_ == Event::Error || finished_) return current_;
+    if (error_pending_) return current_ = Event::Error;
+    attributes_.clear();
+    name_ = local_name_ = text_ = {};
+    const std::size_t size = document_.size();
     for (;;) {
-        if (position_ < events_.size()) {
-            const bool last = position_ + 1 == events_.size();
-            if (last && events_[position_].type == Event::Text && !input_finished_ && !failed_) {
-                // The text may go on in the next chunk: keep only it and read on.
-                if (position_ > 0) {
-                    const std::string text(slice(events_[position_].text));
-                    EventRecord record = events_[position_];
-                    events_.clear();
-                    attributes_.clear();
-                    arena_.clear();
-                    position_ = 0;
-                    record.text = store(text);
-                    events_.push_back(record);
-                }
-                feed();
+        if (open_.empty()) {
+            // Outside the document element only white space, comments and
+            // processing instructions may appear.
+            while (cursor_ < size && has_class(document_[cursor_], kSpace)) ++cursor_;
+            if (cursor_ == 0 && document_.starts_with("\xEF\xBB\xBF")) {
+                cursor_ = 3;
                 continue;
             }
-            return current_ = events_[position_++].type;
+            if (cursor_ >= size) {
+                if (!seen_root_) return fail("no document element");
+                finished_ = true;
+                return current_ = Event::EndOfDocument;
+            }
+            if (document_[cursor_] != '<') return fail("text outside the document element");
+        } else if (cursor_ >= size) {
+            return fail("unexpected end of document inside <" + std::string(open_.back()) + ">");
         }
-        if (failed_) return current_ = Event::Error;
-        if (input_finished_) return current_ = Event::EndOfDocument;
-        events_.clear();
-        attributes_.clear();
-        arena_.clear();
-        position_ = 0;
-        feed();
+        if (document_[cursor_] != '<' || document_.substr(cursor_, 9) == "<![CDATA[") {
+            if (open_.empty()) return fail("character data outside the document element");
+            return read_text();
+        }
+        const char after = cursor_ + 1 < size ? document_[cursor_ + 1] : '\0';
+        if (after == '/') return read_end_tag();
+        if (after == '!' || after == '?') {
+            if (document_.substr(cursor_, 9) == "<!DOCTYPE") return fail("document type declarations are not supported");
+            if (!skip_comment_or_instruction()) return current_;
+            // Text on both sides of a comment is one piece of character data.
+            if (!open_.empty() && cursor_ < size && document_[cursor_] != '<') return read_text();
+            continue;
+        }
+        return read_start_tag();
     }
 }
 
-std::string_view XmlReader::name() const {
-    if (position_ == 0 || current_ == Event::Text || current_ == Event::Error || current_ == Event::EndOfDocument) {
-        return {};
+bool XmlReader::skip_comment_or_instruction() {
+    const std::string_view rest = document_.substr(cursor_);
+    std::string_view terminator;
+    if (rest.starts_with("<!--")) {
+        terminator = "-->";
+    } else if (rest.starts_with("<?")) {
+        terminator = "?>";
+    } else {
+        fail("malformed markup declaration");
+        return false;
     }
-    return qualified(events_[position_ - 1].name, name_scratch_);
-}
-
-std::string_view XmlReader::local_name() const {
-    if (position_ == 0 || current_ == Event::Text || current_ == Event::Error || current_ == Event::EndOfDocument) {
-        return {};
+    const auto end = rest.find(terminator, 2);
+    if (end == std::string_view::npos) {
+        fail("unterminated comment or processing instruction");
+        return false;
     }
-    return events_[position_ - 1].name.local_name;
+    cursor_ += end + terminator.size();
+    return true;
 }
 
-std::string_view XmlReader::text() const {
-    if (position_ == 0 || current_ != Event::Text) return {};
-    return slice(events_[position_ - 1].text);
+std::string_view XmlReader::read_name() {
+    const std::size_t start = cursor_;
+    const std::size_t size = document_.size();
+    if (cursor_ >= size || !has_class(document_[cursor_], kNameStart)) return {};
+    ++cursor_;
+    while (cursor_ < size && has_class(document_[cursor_], kName)) ++cursor_;
+    return document_.substr(start, cursor_ - start);
 }
 
-int XmlReader::depth() const { return position_ == 0 ? 0 : events_[position_ - 1].depth; }
+bool XmlReader::append_reference(std::string& out) {
+    // cursor_ is on '&'.
+    const std::string_view rest = document_.substr(cursor_ + 1, 16);
+    const auto semicolon = rest.find(';');
+    if (semicolon == std::string_view::npos || semicolon == 0) {
+        fail("malformed entity reference");
+        return false;
+    }
+    const std::string_view entity = rest.substr(0, semicolon);
+    cursor_ += semicolon + 2;
+    if (entity[0] != '#') {
+        static constexpr std::pair<std::string_view, char> kPredefined[] = {
+            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+        for (const auto& [name, value] : kPredefined) {
+            if (entity == name) {
+                out += value;
+                return true;
+            }
+        }
+        fail("undefined entity &" + std::string(entity) + ";");
+        return false;
+    }
+    const bool hex = entity.size() > 1 && entity[1] == 'x';
+    const std::string_view digits = entity.substr(hex ? 2 : 1);
+    std::uint32_t code = 0;
+    bool valid = !digits.empty();
+    for (const char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0 || code > 0x10FFFF) {
+            valid = false;
+            break;
+        }
+        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+    }
+    if (!valid || !is_xml_char(code)) {
+        fail("invalid character reference &" + std::string(entity) + ";");
+        return false;
+    }
+    append_utf8(out, code);
+    return true;
+}
+
+XmlReader::Event XmlReader::read_text() {
+    const std::size_t size = document_.size();
+    bool copied = false;  // text_storage_ holds the text so far
+    std::size_t start = cursor_;  // of the part not yet copied
+    const auto copy_pending = [&] {
+        if (!copied) text_storage_.clear();
+        copied = true;
+        text_storage_.append(document_.substr(start, cursor_ - start));
+    };
+    bool failed = false;  // fail() has recorded the error
+    while (cursor_ < size && !failed) {
+        const char c = document_[cursor_];
+        if (has_class(c, kPlainText)) {
+            ++cursor_;
+            continue;
+        }
+        if (c == '\r') {
+            copy_pending();
+            text_storage_ += '\n';
+            ++cursor_;
+            if (cursor_ < size && document_[cursor_] == '\n') ++cursor_;
+        } else if (c == '&') {
+            copy_pending();
+            failed = !append_reference(text_storage_);
+        } else if (c != '<') {
+            fail("invalid character in character data");
+            failed = true;
+        } else if (const std::string_view rest = document_.substr(cursor_); rest.starts_with("<![CDATA[")) {
+            copy_pending();
+            const auto end = rest.find("]]>", 9);
+            if (end == std::string_view::npos) {
+                fail("unterminated CDATA section");
+                failed = true;
+            } else {
+                append_normalised(text_storage_, rest.substr(9, end - 9));
+                cursor_ += end + 3;
+            }
+        } else if (rest.starts_with("<!--") || rest.starts_with("<?")) {
+            copy_pending();
+            failed = !skip_comment_or_instruction();
+        } else {
+            break;  // an element tag ends the text
+        }
+        if (!failed) start = cursor_;
+    }
+    if (copied && !failed) text_storage_.append(document_.substr(start, cursor_ - start));
+    text_ = copied ? std::string_view(text_storage_) : document_.substr(start, cursor_ - start);
+    depth_ = static_cast<int>(open_.size());
+    if (failed) {
+        // What came before the damage is delivered first, the error next.
+        error_pending_ = true;
+        if (text_.empty()) return current_ = Event::Error;
+    }
+    return current_ = Event::Text;
+}
+
+bool XmlReader::read_attribute_value(char quote, Attribute& attribute) {
+    const std::size_t size = document_.size();
+    const std::size_t start = cursor_;
+    while (cursor_ < size) {
+        const char c = document_[cursor_];
+        if (c == quote) {
+            attribute.value = document_.substr(start, cursor_ - start);
+            ++cursor_;
+            return true;
+        }
+        if (c == '<' || c == '&' || c == '\t' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) < 0x20) break;
+        ++cursor_;
+    }
+    // The value needs rewriting: references decoded, white space turned into
+    // spaces.
+    attribute.stored = true;
+    attribute.stored_offset = static_cast<std::uint32_t>(attribute_storage_.size());
+    attribute_storage_.append(document_.substr(start, cursor_ - start));
+    while (cursor_ < size) {
+        const char c = document_[cursor_];
+        if (c == quote) {
+            ++cursor_;
+            attribute.stored_length = static_cast<std::uint32_t>(attribute_storage_.size() - attribute.stored_offset);
+            return true;
+        }
+        if (c == '&') {
+            if (!append_reference(attribute_storage_)) return false;
+            continue;
+        }
+        if (c == '<') {
+            fail("'<' in an attribute value");
+            return false;
+        }
+        if (c == '\r') {
+            attribute_storage_ += ' ';
+            ++cursor_;
+            if (cursor_ < size && document_[cursor_] == '\n') ++cursor_;
+            continue;
+        }
+        if (c == '\t' || c == '\n') {
+            attribute_storage_ += ' ';
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            fail("invalid character in an attribute value");
+            return false;
+        } else {
+            attribute_storage_ += c;
+        }
+        ++cursor_;
+    }
+    fail("unterminated attribute value");
+    return false;
+}
+
+XmlReader::Event XmlReader::read_start_tag() {
+    if (open_.empty() && seen_root_) return fail("extra content after the document element");
+    if (open_.size() >= kMaxDepth) return fail("elements nested deeper than " + std::to_string(kMaxDepth));
+    ++cursor_;  // '<'
+    const std::string_view name = read_name();
+    if (name.empty()) return fail("malformed start tag");
+    attribute_storage_.clear();
+    const std::size_t size = document_.size();
+    for (;;) {
+        const std::size_t before_space = cursor_;
+        while (cursor_ < size && has_class(document_[cursor_], kSpace)) ++cursor_;
+        if (cursor_ >= size) return fail("unterminated start tag <" + std::string(name) + ">");
+        const char c = document_[cursor_];
+        if (c == '>' || c == '/') {
+            const bool empty = c == '/';
+            if (empty && (cursor_ + 1 >= size || document_[cursor_ + 1] != '>')) return fail("malformed start tag");
+            cursor_ += empty ? 2 : 1;
+            for (Attribute& attribute : attributes_) {
+                if (attribute.stored) {
+                    attribute.value = std::string_view(attribute_storage_).substr(attribute.stored_offset, attribute.stored_length);
+                }
+            }
+            name_ = name;
+            local_name_ = local_name_of(name);
+            depth_ = static_cast<int>(open_.size());
+            seen_root_ = true;
+            if (empty) return current_ = Event::EmptyElement;
+            open_.push_back(name);
+            return current_ = Event::StartElement;
+        }
+        if (cursor_ == before_space) return fail("attributes must be separated by white space");
+        Attribute attribute;
+        attribute.name = read_name();
+        if (attribute.name.empty()) return fail("malformed attribute in <" + std::string(name) + ">");
+        while (cursor_ < size && has_class(document_[cursor_], kSpace)) ++cursor_;
+        if (cursor_ >= size || document_[cursor_] != '=') return fail("attribute without a value");
+        ++cursor_;
+        while (cursor_ < size && has_class(document_[cursor_], kSpace)) ++cursor_;
+        if (cursor_ >= size || (document_[cursor_] != '"' && document_[cursor_] != '\'')) {
+            return fail("attribute value without quotes");
+        }
+        const char quote = document_[cursor_++];
+        if (!read_attribute_value(quote, attribute)) return fail("malformed attribute value");
+        if (is_namespace_declaration(attribute.name)) continue;
+        for (const Attribute& earlier : attributes_) {
+            if (earlier.name == attribute.name) return fail("duplicate attribute " + std::string(attribute.name));
+        }
+        attributes_.push_back(attribute);
+    }
+}
+
+XmlReader::Event XmlReader::read_end_tag() {
+    cursor_ += 2;  // "</"
+    const std::string_view name = read_name();
+    const std::size_t size = document_.size();
+    while (cursor_ < size && has_class(document_[cursor_], kSpace)) ++cursor_;
+    if (name.empty() || cursor_ >= size || document_[cursor_] != '>') return fail("malformed end tag");
+    if (open_.empty() || open_.back() != name) {
+        return fail("end tag </" + std::string(name) + "> does not match the open element");
+    }
+    ++cursor_;
+    open_.pop_back();
+    name_ = name;
+    local_name_ = local_name_of(name);
+    depth_ = static_cast<int>(open_.size());
+    return current_ = Event::EndElement;
+}
 
 std::optional<std::string_view> XmlReader::attribute(std::string_view qualified_name) const {
-    std::optional<std::string_view> found;
-    for_each_attribute([&](std::string_view name, std::string_view value) {
-        if (!found && name == qualified_name) found = value;
-    });
-    return found;
+    for (const Attribute& attribute : attributes_) {
+        if (attribute.name == qualified_name) return attribute.value;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string_view> XmlReader::attribute_local(std::string_view local) const {
-    std::optional<std::string_view> found;
-    for_each_attribute([&](std::string_view name, std::string_view value) {
-        if (!found && local_name_of(name) == local) found = value;
-    });
-    return found;
+    for (const Attribute& attribute : attributes_) {
+        if (local_name_of(attribute.name) == local) return attribute.value;
+    }
+    return std::nullopt;
 }
 
 bool next_child(XmlReader& reader) {

@@ -1,21 +1,22 @@
-// A pull parser over an in-memory XML document, built on libxml2's push
-// parser: the document is fed in chunks and the parser's callbacks queue the
-// events that next() hands out. Validation contract:
-//  - network access is off, no DTD is loaded, and entities are neither
-//    declared nor substituted: a reference to anything but the predefined
-//    entities and character references is an error, so no entity expansion
-//    can blow up and no external file is ever read;
-//  - elements nest at most 256 deep and libxml2's built-in name and
-//    attribute size limits stay on, so a hostile document ends with an Error
-//    event instead of exhausting memory or a consumer's stack;
-//  - every event parsed before an error is delivered before the Error event,
-//    so a damaged document yields exactly what precedes the damage;
-//  - the document is parsed as UTF-8 whatever it declares (callers decode
-//    parts to UTF-8 first);
-//  - errors are captured, never printed.
+// A pull parser over an in-memory XML document. It reads the document in
+// place: names, and values and text without references, are views into the
+// document, so a well-formed part costs no copying. Contract:
+//  - no DTD is read: a document type declaration is an error, and so is a
+//    reference to anything but the predefined entities and character
+//    references, so no entity expansion can blow up and no external file is
+//    ever read;
+//  - elements nest at most 256 deep, so a hostile document ends with an
+//    Error event instead of exhausting a consumer's stack;
+//  - every event before the damage is delivered before the Error event, so
+//    a damaged document yields exactly what precedes the damage;
+//  - the document is UTF-8 whatever it declares (callers decode parts to
+//    UTF-8 first); line ends are normalised and attribute white space turned
+//    into spaces as XML requires;
+//  - namespace declarations (xmlns, xmlns:p) are not reported as attributes
+//    and prefixes are not resolved.
 // Element names are qualified names as written ("p:sldId"); local_name() is
 // the part after the last ':'. Adjacent character data (text, CDATA, white
-// space) is delivered as one Text event.
+// space, with comments between) is delivered as one Text event.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +38,7 @@ public:
         Error,  // the document is malformed or a limit was hit
     };
 
-    explicit XmlReader(std::string_view document);
-    ~XmlReader();
+    explicit XmlReader(std::string_view document) : document_(document) {}
     XmlReader(const XmlReader&) = delete;
     XmlReader& operator=(const XmlReader&) = delete;
 
@@ -52,12 +52,12 @@ public:
     bool failed() const { return current_ == Event::Error; }
 
     // Qualified name of the current element (start, empty or end).
-    std::string_view name() const;
-    std::string_view local_name() const;
+    std::string_view name() const { return name_; }
+    std::string_view local_name() const { return local_name_; }
     // The current text; valid until the next call to next().
-    std::string_view text() const;
+    std::string_view text() const { return text_; }
     // Depth of the current element or text, the document element being at 0.
-    int depth() const;
+    int depth() const { return depth_; }
 
     // The entity-unescaped value of the current element's attribute whose
     // qualified name is exactly `qualified_name`; nothing when it is missing.
@@ -69,12 +69,8 @@ public:
     // element, in document order. Views are valid until the next call to next().
     template <class Visitor>
     void for_each_attribute(Visitor&& visit) const {
-        if (position_ == 0) return;
-        const EventRecord& event = events_[position_ - 1];
-        for (std::uint32_t i = 0; i < event.attribute_count; ++i) {
-            const AttributeRecord& attribute = attributes_[event.first_attribute + i];
-            visit(qualified(attribute.name, attribute_name_scratch_), slice(attribute.value));
-        }
+        if (current_ != Event::StartElement && current_ != Event::EmptyElement) return;
+        for (const Attribute& attribute : attributes_) visit(attribute.name, attribute.value);
     }
 
     // Consumes the rest of the current StartElement, through its end. Does
@@ -84,60 +80,50 @@ public:
     // The parser's message for the Error event.
     const std::string& error_message() const { return error_message_; }
 
-    // Parser callbacks; not for callers.
-    struct Callbacks;
-
 private:
-    struct Slice {
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;
-    };
-    // Names point into the parser's dictionary, which outlives the events.
-    struct Name {
-        const char* prefix = nullptr;
-        const char* local = nullptr;
-        std::string_view local_name;  // after the last ':', measured once
-    };
-    struct AttributeRecord {
-        Name name;
-        Slice value;
-    };
-    struct EventRecord {
-        Event type;
-        int depth;
-        Name name;  // elements only
-        Slice text;  // text only
-        std::uint32_t first_attribute;
-        std::uint32_t attribute_count;
+    struct Attribute {
+        std::string_view name;
+        std::string_view value;
+        // A value that had to be rewritten lives in attribute_storage_; its
+        // view is set once the whole tag is read, as the storage may move.
+        std::uint32_t stored_offset = 0;
+        std::uint32_t stored_length = 0;
+        bool stored = false;
     };
 
-    std::string_view slice(Slice s) const { return std::string_view(arena_).substr(s.offset, s.length); }
-    // The qualified name, built in `scratch` only when it has a prefix.
-    static std::string_view qualified(const Name& name, std::string& scratch);
-    Slice store(std::string_view bytes);
-    bool feed();
-    void fail(std::string message);
+    Event fail(std::string_view message);
+    Event read_markup();
+    Event read_start_tag();
+    Event read_end_tag();
+    Event read_text();
+    // Skips a comment, processing instruction or the XML declaration at the
+    // cursor; false (after fail) when it is unterminated.
+    bool skip_comment_or_instruction();
+    // Appends the text of the reference at the cursor ('&') to `out`.
+    bool append_reference(std::string& out);
+    bool read_attribute_value(char quote, Attribute& attribute);
+    std::string_view read_name();
 
-    void* context_ = nullptr;
     std::string_view document_;
-    std::size_t fed_ = 0;
-    bool input_finished_ = false;
-    bool failed_ = false;
-    int open_elements_ = 0;
-    bool self_closing_pending_ = false;
-
-    // Events of the current batch; position_ is one past the current event.
-    std::vector<EventRecord> events_;
-    std::vector<AttributeRecord> attributes_;
-    std::string arena_;
-    std::string decoded_scratch_;
-    mutable std::string name_scratch_;
-    mutable std::string attribute_name_scratch_;
-    std::size_t position_ = 0;
+    std::size_t cursor_ = 0;
+    bool seen_root_ = false;
+    bool finished_ = false;
+    // An error found while reading text; the text before it is delivered
+    // first, the Error event next.
+    bool error_pending_ = false;
     Event current_ = Event::EndOfDocument;
+
+    std::vector<std::string_view> open_;  // qualified names of open elements
+    int depth_ = 0;  // of the current event
+    std::string_view name_;
+    std::string_view local_name_;
+    std::string_view text_;
+    std::vector<Attribute> attributes_;
+    // Backing store for values and text that had to be rewritten.
+    std::string attribute_storage_;
+    std::string text_storage_;
     std::string error_message_;
 };
-
 // The part of a qualified name after its last ':'.
 std::string_view local_name_of(std::string_view qualified_name);
 
