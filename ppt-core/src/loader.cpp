@@ -11,6 +11,7 @@
 #include "relationships.hpp"
 #include "text_body.hpp"
 #include "theme.hpp"
+#include "workpool/pool.hpp"
 #include "xml_reader.hpp"
 
 namespace deckforge {
@@ -118,7 +119,20 @@ public:
         PresentationPart presentation = scan_presentation(presentation_text->view());
 
         const MediaLengths lengths = media_lengths(package_);
-        for (const auto& part_name : order_slides(package_, presentation)) load_slide(part_name, lengths);
+        // Slides are independent of each other, so they are parsed in
+        // parallel; the shared layouts, masters and themes come after.
+        const std::vector<std::string> slide_parts = order_slides(package_, presentation);
+        std::vector<std::optional<SlideRecord>> slides(slide_parts.size());
+        workpool::shared_pool().for_each_index(slide_parts.size(), [&](std::size_t i) {
+            slides[i] = read_slide(slide_parts[i], lengths);
+            return true;
+        });
+        for (auto& slide : slides) {
+            if (!slide) continue;
+            ++stats_.slides_parsed;
+            if (slide->layout_name) slide->master_name = master_of_layout(*slide->layout_name);
+            model_.slides.push_back(std::move(*slide));
+        }
         if (model_.slides.empty()) return std::unexpected(CoreError::xml("no slides could be parsed"));
 
         for (const auto& slide : model_.slides) share_dependencies(slide);
@@ -130,15 +144,15 @@ public:
     }
 
 private:
-    void load_slide(const std::string& part_name, const MediaLengths& lengths) {
+    // Touches nothing but the package, which is not modified while slides
+    // are read.
+    std::optional<SlideRecord> read_slide(const std::string& part_name, const MediaLengths& lengths) const {
         const auto text = part_text(package_, part_name);
-        if (!text) return;
+        if (!text) return std::nullopt;
         std::optional<Relationships> relationships;
         if (const auto rels = part_rels_text(package_, part_name)) relationships = parse_relationships(rels->view());
 
         ParsedPart parsed = parse_part(text->view(), relationships ? &*relationships : nullptr, lengths);
-        ++stats_.slides_parsed;
-
         SlideRecord slide;
         slide.shapes = std::move(parsed.shapes);
         slide.color_map_override = std::move(parsed.color_map_override);
@@ -146,7 +160,6 @@ private:
         if (relationships) {
             if (auto layout = find_target_by_type(*relationships, "slideLayout")) {
                 slide.layout_name = std::string(last_segment(*layout));
-                slide.master_name = master_of_layout(*slide.layout_name);
             }
             if (auto notes_part = find_target_by_type(*relationships, "notesSlide")) {
                 if (const auto notes_text = part_text(package_, *notes_part)) {
@@ -154,7 +167,7 @@ private:
                 }
             }
         }
-        model_.slides.push_back(std::move(slide));
+        return slide;
     }
 
     // Many slides share one layout: its relationships are read once.

@@ -13,6 +13,9 @@
 #include <zip.h>
 
 #include <memory>
+#include <vector>
+
+#include "workpool/pool.hpp"
 
 namespace deckforge {
 
@@ -60,36 +63,47 @@ bool is_plain_entry(const zip_stat_t& stat) {
            (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE);
 }
 
-// Reads a stored or deflated entry opened raw and checks its size and CRC.
-CoreResult<std::string> read_plain_entry(zip_file_t* file, const zip_stat_t& stat, std::uint64_t archive_size,
-                                         libdeflate_decompressor* decompressor, std::string& raw) {
-    auto fail = [&](std::string_view message) {
-        return std::unexpected(CoreError::zip("read " + std::string(stat.name) + ": " + std::string(message)));
-    };
+CoreError entry_failure(std::string_view name, std::string_view message) {
+    return CoreError::zip("read " + std::string(name) + ": " + std::string(message));
+}
+
+// Reads the compressed bytes of a stored or deflated entry opened raw.
+CoreResult<std::string> read_raw_entry(zip_file_t* file, const zip_stat_t& stat, std::uint64_t archive_size) {
     // The compressed data lies inside the archive, so it cannot be larger.
-    if (stat.comp_size > archive_size) return fail("compressed size exceeds the archive");
+    if (stat.comp_size > archive_size) return std::unexpected(entry_failure(stat.name, "compressed size exceeds the archive"));
+    std::string raw;
     resize_uninitialised(raw, static_cast<std::size_t>(stat.comp_size));
     std::uint64_t filled = 0;
     while (filled < stat.comp_size) {
         const zip_int64_t got = zip_fread(file, raw.data() + filled, stat.comp_size - filled);
-        if (got < 0) return fail(zip_file_strerror(file));
-        if (got == 0) return fail("entry is shorter than its declared size");
+        if (got < 0) return std::unexpected(entry_failure(stat.name, zip_file_strerror(file)));
+        if (got == 0) return std::unexpected(entry_failure(stat.name, "entry is shorter than its declared size"));
         filled += static_cast<std::uint64_t>(got);
     }
+    return raw;
+}
+
+// Turns the raw bytes of a stored or deflated entry into its content and
+// checks its size and CRC. Safe to call from several threads at once.
+CoreResult<std::string> inflate_entry(std::string_view name, const zip_stat_t& stat, std::string& raw) {
+    const auto fail = [&](std::string_view message) { return std::unexpected(entry_failure(name, message)); };
     std::string content;
     if (stat.comp_method == ZIP_CM_STORE) {
         if (stat.comp_size != stat.size) return fail("stored entry size mismatch");
-        content = raw;
+        content = std::move(raw);
     } else {
+        thread_local Decompressor decompressor(libdeflate_alloc_decompressor());
+        if (!decompressor) return fail("Malloc failure");
         resize_uninitialised(content, static_cast<std::size_t>(stat.size));
         std::size_t produced = 0;
-        switch (libdeflate_deflate_decompress(decompressor, raw.data(), raw.size(), content.data(), content.size(),
-                                              &produced)) {
+        switch (libdeflate_deflate_decompress(decompressor.get(), raw.data(), raw.size(), content.data(),
+                                              content.size(), &produced)) {
         case LIBDEFLATE_SUCCESS: break;
         case LIBDEFLATE_INSUFFICIENT_SPACE: return fail("entry is longer than its declared size");
         default: return fail("Compressed data invalid");
         }
         if (produced != content.size()) return fail("entry is shorter than its declared size");
+        std::string().swap(raw);
     }
     if (libdeflate_crc32(0, content.data(), content.size()) != stat.crc) return fail("CRC error");
     return content;
@@ -97,9 +111,7 @@ CoreResult<std::string> read_plain_entry(zip_file_t* file, const zip_stat_t& sta
 
 // Reads exactly `declared` bytes; more or fewer is an inconsistent entry.
 CoreResult<std::string> read_entry(zip_file_t* file, std::string_view name, std::uint64_t declared) {
-    auto fail = [&](std::string_view message) {
-        return std::unexpected(CoreError::zip("read " + std::string(name) + ": " + std::string(message)));
-    };
+    const auto fail = [&](std::string_view message) { return std::unexpected(entry_failure(name, message)); };
     std::string content;
     content.resize(static_cast<std::size_t>(declared));
     std::uint64_t filled = 0;
@@ -145,11 +157,15 @@ CoreResult<Package> open_package(std::string_view archive_bytes) {
     }
     zip_error_fini(&error);
 
-    Decompressor decompressor(libdeflate_alloc_decompressor());
-    if (!decompressor) return std::unexpected(CoreError::zip("open archive: Malloc failure"));
-    std::string raw;  // compressed bytes of the current entry, reused
-
-    Package package;
+    // Entries are read from the archive in order on this thread; the
+    // stored and deflated ones are then inflated and checked in parallel.
+    struct Entry {
+        std::string name;
+        zip_stat_t stat;
+        bool plain = false;
+        std::string data;  // raw bytes when plain, else the content
+    };
+    std::vector<Entry> entries;
     std::uint64_t total = 0;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t index = 0; index < count; ++index) {
@@ -175,12 +191,35 @@ CoreResult<Package> open_package(std::string_view archive_bytes) {
             return std::unexpected(CoreError::zip("read " + std::string(name) +
                                                   ": uncompressed size exceeds the package limit"));
         }
-        auto content = plain ? read_plain_entry(file.get(), stat, archive_bytes.size(), decompressor.get(), raw)
-                             : read_entry(file.get(), name, stat.size);
-        if (!content) return std::unexpected(std::move(content.error()));
+        auto data = plain ? read_raw_entry(file.get(), stat, archive_bytes.size())
+                          : read_entry(file.get(), name, stat.size);
+        if (!data) return std::unexpected(std::move(data.error()));
         total += stat.size;
+        entries.push_back({std::string(name), stat, plain, std::move(*data)});
+        entries.back().stat.name = nullptr;  // owned by the archive; the copy above is kept
+    }
+
+    std::vector<std::optional<CoreError>> failures(entries.size());
+    workpool::shared_pool().for_each_index(entries.size(), [&](std::size_t i) {
+        Entry& entry = entries[i];
+        if (!entry.plain) return true;
+        auto content = inflate_entry(entry.name, entry.stat, entry.data);
+        if (content) {
+            entry.data = std::move(*content);
+        } else {
+            failures[i] = std::move(content.error());
+        }
+        return true;
+    });
+    // The first damaged entry in archive order decides the error, however
+    // the work was shared out.
+    for (auto& failure : failures) {
+        if (failure) return std::unexpected(std::move(*failure));
+    }
+    Package package;
+    for (Entry& entry : entries) {
         // A later entry with the same name replaces the earlier one.
-        package.insert_or_assign(std::string(name), std::move(*content));
+        package.insert_or_assign(std::move(entry.name), std::move(entry.data));
     }
     return package;
 }

@@ -1,0 +1,99 @@
+#include "workpool/pool.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+
+#include <unistd.h>
+
+namespace deckforge::workpool {
+
+struct Pool::Job {
+    std::size_t count;
+    const std::function<bool(std::size_t)>* body;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stopped{false};
+    unsigned helpers = 0;  // workers inside run(); guarded by State::lock
+
+    void run() {
+        while (!stopped.load(std::memory_order_relaxed)) {
+            const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
+            if (index >= count) return;
+            if (!(*body)(index)) stopped.store(true, std::memory_order_relaxed);
+        }
+    }
+    bool exhausted() const { return stopped.load() || next.load() >= count; }
+};
+
+struct Pool::State {
+    std::mutex lock;
+    std::condition_variable_any work_ready;
+    std::condition_variable job_left;
+    std::deque<Job*> jobs;  // loops that still hand out indices
+};
+
+Pool::Pool(unsigned workers) : state_(std::make_unique<State>()) {
+    threads_.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i) {
+        threads_.emplace_back([this](std::stop_token stop) { work(stop); });
+    }
+}
+
+Pool::~Pool() {
+    for (auto& thread : threads_) thread.request_stop();
+    threads_.clear();  // joins; the stop requests wake the waiting workers
+}
+
+void Pool::work(std::stop_token stop) {
+    std::unique_lock guard(state_->lock);
+    for (;;) {
+        if (!state_->work_ready.wait(guard, stop, [&] { return !state_->jobs.empty(); })) return;
+        Job* job = state_->jobs.front();
+        ++job->helpers;
+        guard.unlock();
+        job->run();
+        guard.lock();
+        // The first thread to find the loop exhausted takes it off the queue.
+        std::erase(state_->jobs, job);
+        if (--job->helpers == 0) state_->job_left.notify_all();
+    }
+}
+
+void Pool::for_each_index(std::size_t count, const std::function<bool(std::size_t)>& body) {
+    if (count == 0) return;
+    Job job;
+    job.count = count;
+    job.body = &body;
+    const bool shared = !threads_.empty() && count > 1;
+    if (shared) {
+        {
+            std::lock_guard guard(state_->lock);
+            state_->jobs.push_back(&job);
+        }
+        state_->work_ready.notify_all();
+    }
+    job.run();
+    if (!shared) return;
+    std::unique_lock guard(state_->lock);
+    std::erase(state_->jobs, &job);
+    // The job lives on this stack: wait until no worker is inside it.
+    state_->job_left.wait(guard, [&] { return job.helpers == 0; });
+}
+
+Pool& shared_pool() {
+    // Leaked on purpose: workers must not be joined while the interpreter
+    // shuts down, and a forked child replaces the pool whose threads it lost.
+    static std::mutex lock;
+    static Pool* pool = nullptr;
+    static pid_t owner = 0;
+    std::lock_guard guard(lock);
+    if (pool == nullptr || owner != getpid()) {
+        const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+        pool = new Pool(cpus - 1);
+        owner = getpid();
+    }
+    return *pool;
+}
+
+}  // namespace deckforge::workpool
