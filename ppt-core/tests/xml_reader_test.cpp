@@ -38,6 +38,40 @@ TEST(XmlReader, MalformedInputEndsWithAnErrorAfterWhatCameBefore) {
     EXPECT_EQ(trace("not xml"), "!error");
 }
 
+TEST(XmlReader, WellFormednessErrorsKeepWhatCameBefore) {
+    const struct {
+        const char* xml;
+        const char* events;
+    } cases[] = {
+        {"<a><b>x</c></a>", "<a><b>\"x\"!error"},
+        {"<a>before &bogus; after</a>", "<a>\"before \"!error"},
+        {"<a>ok\x01</a>", "<a>\"ok\"!error"},
+        {"<a x=\"1\" x=\"2\"/>", "!error"},
+        {"<a x=\"<\"/>", "!error"},
+        {"<a x=1/>", "!error"},
+        {"<a/><b/>", "<a/>!error"},
+        {"<a/>tail", "<a/>!error"},
+        {"<a><!-- open </a>", "<a>!error"},
+        {"<a><![CDATA[open</a>", "<a>!error"},
+        {"<a>&#0;</a>", "<a>!error"},
+        {"<a>&#x110000;</a>", "<a>!error"},
+        {"<!DOCTYPE a><a/>", "!error"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(trace(c.xml), c.events) << c.xml;
+}
+
+TEST(XmlReader, LineEndsAndAttributeWhiteSpaceAreNormalised) {
+    EXPECT_EQ(trace("\xEF\xBB\xBF<a>one\r\ntwo\rthree<![CDATA[\r\n]]></a>"), "<a>\"one\ntwo\nthree\n\"</a>");
+    XmlReader reader("<a v=\"x\ty\r\nz&#10;\" w='it&apos;s'/>");
+    ASSERT_EQ(reader.next(), Event::EmptyElement);
+    EXPECT_EQ(reader.attribute("v"), "x y z\n");
+    EXPECT_EQ(reader.attribute("w"), "it's");
+}
+
+TEST(XmlReader, CommentsAndInstructionsDoNotSplitText) {
+    EXPECT_EQ(trace("<a>x<!-- c -->y<?pi z?>&#x4E2D;</a>"), "<a>\"xy\xE4\xB8\xAD\"</a>");
+}
+
 TEST(XmlReader, ErrorIsStickyAndCarriesAMessage) {
     XmlReader reader("<a>&undefined;</a>");
     Event event;
