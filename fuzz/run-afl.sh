@@ -4,11 +4,12 @@
 #   bash fuzz/run-afl.sh LIBRARY TARGET [SECONDS]
 #   bash fuzz/run-afl.sh pdf-core open_document 1800
 # LIBRARY/fuzz/TARGET_fuzzer.cpp is the target and LIBRARY/fuzz/corpus/TARGET
-# its seeds. Needs Debian's afl++. Findings land in build/fuzz/TARGET/out;
+# its seeds. Needs Debian's afl++. Only our code is instrumented: the system
+# image codecs run uninstrumented. Findings land in build/fuzz/TARGET/out;
 # copy crashes into LIBRARY/fuzz/regressions.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-LIBRARY="${1:?library: pdf-core or ppt-core}"
+LIBRARY="${1:?library: pdf-core, pdf-image or ppt-core}"
 TARGET="${2:?target, e.g. open_document}"
 SECONDS_TO_RUN="${3:-1800}"
 WORK="$ROOT/build/fuzz/$TARGET"
@@ -22,7 +23,9 @@ cmake --build "$WORK/build" --target "$LIB_TARGET" >/dev/null
 afl-g++ -std=c++23 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all \
     -I "$ROOT/$LIBRARY/include" -I "$ROOT/$LIBRARY/src" \
     "$ROOT/$LIBRARY/fuzz/${TARGET}_fuzzer.cpp" "$ROOT/fuzz/file_driver.cpp" \
-    "$WORK/build/$LIBRARY/lib${LIB_TARGET}.a" $(pkg-config --libs libzip libdeflate zlib) -o "$WORK/fuzzer"
+    "$WORK/build/$LIBRARY/lib${LIB_TARGET}.a" \
+    $(pkg-config --libs libzip libdeflate zlib libpng libjpeg libgif libtiff-4 libwebp libwebpdemux) \
+    -o "$WORK/fuzzer"
 
 AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 \
     timeout --preserve-status "$SECONDS_TO_RUN" afl-fuzz -i "$ROOT/$LIBRARY/fuzz/corpus/$TARGET" -o "$WORK/out" \
