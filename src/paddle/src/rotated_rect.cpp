@@ -1,5 +1,6 @@
 #include "rotated_rect.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -97,6 +98,17 @@ std::array<Point, 4> rect_corners(Point centre, Point direction, float half_leng
     };
     return {corner(-half_length, half_thickness), corner(half_length, half_thickness),
             corner(half_length, -half_thickness), corner(-half_length, -half_thickness)};
+}
+
+QuadBounds quad_bounds(const std::array<Point, 4>& corners) {
+    QuadBounds bounds{corners[0].x, corners[0].x, corners[0].y, corners[0].y};
+    for (const Point corner : corners) {
+        bounds.min_x = std::min(bounds.min_x, corner.x);
+        bounds.max_x = std::max(bounds.max_x, corner.x);
+        bounds.min_y = std::min(bounds.min_y, corner.y);
+        bounds.max_y = std::max(bounds.max_y, corner.y);
+    }
+    return bounds;
 }
 
 }  // namespace deckforge::paddle

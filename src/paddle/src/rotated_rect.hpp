@@ -41,4 +41,13 @@ RotatedRect min_area_rect(std::span<const GridPoint> hull);
 // upright rectangle.
 std::array<Point, 4> rect_corners(Point centre, Point direction, float half_length, float half_thickness);
 
+struct QuadBounds {
+    float min_x;
+    float max_x;
+    float min_y;
+    float max_y;
+};
+
+QuadBounds quad_bounds(const std::array<Point, 4>& corners);
+
 }  // namespace deckforge::paddle

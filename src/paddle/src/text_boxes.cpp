@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "paddle/detect.hpp"
+#include "probability_map.hpp"
 #include "reading_order.hpp"
+#include "rect_score.hpp"
 #include "rotated_rect.hpp"
 #include "rounding.hpp"
 
@@ -24,15 +26,6 @@ constexpr std::int32_t min_component_side = 3;
 constexpr float min_rect_side = 3.0F;
 constexpr float min_box_score = 0.5F;
 constexpr float unclip_ratio = 1.6F;
-// Side values this close to zero count as on the edge.
-constexpr float on_edge = 1.1920929e-7F;
-
-// Row y of the map as far as the probabilities reach; the rest reads as 0.
-std::span<const float> map_row(std::span<const float> probabilities, Extent map, std::uint32_t y) {
-    const std::size_t start = std::size_t{y} * map.width;
-    if (start >= probabilities.size()) return {};
-    return probabilities.subspan(start, std::min<std::size_t>(map.width, probabilities.size() - start));
-}
 
 void binarise_row(std::span<const float> row, std::vector<std::uint8_t>& mask_row) {
     const float* values = row.data();
@@ -44,16 +37,17 @@ void binarise_row(std::span<const float> row, std::vector<std::uint8_t>& mask_ro
 // The binarised map dilated by a 2 x 2 square anchored at the top-left:
 // a pixel is set when it or its right, lower or lower-right neighbour is
 // text. This joins characters split by one-pixel gaps.
-std::vector<std::uint8_t> dilated_text_mask(std::span<const float> probabilities, Extent map) {
+std::vector<std::uint8_t> dilated_text_mask(const ProbabilityMap& probabilities) {
+    const Extent map = probabilities.size;
     const std::size_t width = map.width;
     std::vector<std::uint8_t> mask(width * map.height);
     std::vector<std::uint8_t> current(width);
     std::vector<std::uint8_t> below(width);
     std::vector<std::uint8_t> column(width);
-    binarise_row(map_row(probabilities, map, 0), current);
+    binarise_row(probabilities.row(0), current);
     for (std::uint32_t y = 0; y < map.height; ++y) {
         if (y + 1 < map.height) {
-            binarise_row(map_row(probabilities, map, y + 1), below);
+            binarise_row(probabilities.row(y + 1), below);
         } else {
             std::fill(below.begin(), below.end(), 0);
         }
@@ -154,82 +148,6 @@ RotatedRect component_rect(const Component& component, Scratch& scratch) {
     return bounds;
 }
 
-struct CornerBounds {
-    float min_x;
-    float max_x;
-    float min_y;
-    float max_y;
-};
-
-CornerBounds bounds_of(const std::array<Point, 4>& corners) {
-    CornerBounds bounds{corners[0].x, corners[0].x, corners[0].y, corners[0].y};
-    for (const Point corner : corners) {
-        bounds.min_x = std::min(bounds.min_x, corner.x);
-        bounds.max_x = std::max(bounds.max_x, corner.x);
-        bounds.min_y = std::min(bounds.min_y, corner.y);
-        bounds.max_y = std::max(bounds.max_y, corner.y);
-    }
-    return bounds;
-}
-
-std::uint32_t clamp_index(float value, std::uint32_t limit) {
-    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(saturating_cast<std::int64_t>(value), 0, limit));
-}
-
-// Mean probability of the map pixels whose centres lie inside or on the
-// rectangle; nothing when no pixel centre does.
-std::optional<float> rect_score(std::span<const float> probabilities, Extent map, const RotatedRect& rect,
-                                Scratch& scratch) {
-    const std::array<Point, 4> corners =
-        rect_corners(rect.centre, rect.direction, rect.length / 2.0F, rect.thickness / 2.0F);
-    const CornerBounds bounds = bounds_of(corners);
-    const std::uint32_t x_begin = clamp_index(std::floor(bounds.min_x), map.width);
-    const std::uint32_t x_end = clamp_index(std::ceil(bounds.max_x), map.width);
-    const std::uint32_t y_begin = clamp_index(std::floor(bounds.min_y), map.height);
-    const std::uint32_t y_end = clamp_index(std::ceil(bounds.max_y), map.height);
-    if (x_begin >= x_end || y_begin >= y_end) return std::nullopt;
-
-    std::array<Point, 4> edge{};
-    for (std::size_t k = 0; k < 4; ++k) {
-        edge[k] = {corners[(k + 1) % 4].x - corners[k].x, corners[(k + 1) % 4].y - corners[k].y};
-    }
-    const auto span = static_cast<std::int32_t>(x_end - x_begin);
-    const auto first_x = static_cast<std::int32_t>(x_begin);
-    scratch.inside.resize(static_cast<std::size_t>(span));
-    std::uint8_t* inside = scratch.inside.data();
-    float sum = 0.0F;
-    std::uint64_t counted = 0;
-    for (std::uint32_t y = y_begin; y < y_end; ++y) {
-        const float centre_y = static_cast<float>(y) + 0.5F;
-        // The side of the centre seen from each edge: (edge) x (centre -
-        // start). Inside or on the rectangle when no two edges see it on
-        // opposite sides. Written out per edge so the row vectorises.
-        const auto side = [&](std::size_t k, float centre_x) {
-            return edge[k].x * (centre_y - corners[k].y) - edge[k].y * (centre_x - corners[k].x);
-        };
-        for (std::int32_t i = 0; i < span; ++i) {
-            const float centre_x = static_cast<float>(first_x + i) + 0.5F;
-            const float s0 = side(0, centre_x);
-            const float s1 = side(1, centre_x);
-            const float s2 = side(2, centre_x);
-            const float s3 = side(3, centre_x);
-            const bool positive = (s0 > on_edge) | (s1 > on_edge) | (s2 > on_edge) | (s3 > on_edge);
-            const bool negative = (s0 < -on_edge) | (s1 < -on_edge) | (s2 < -on_edge) | (s3 < -on_edge);
-            inside[i] = static_cast<std::uint8_t>(!(positive & negative));
-        }
-        const std::span<const float> row = map_row(probabilities, map, y);
-        // Summed in order, so the score does not depend on vector width.
-        for (std::int32_t i = 0; i < span; ++i) {
-            if (inside[i] == 0) continue;
-            const std::size_t x = x_begin + static_cast<std::size_t>(i);
-            sum += x < row.size() ? row[x] : 0.0F;
-            ++counted;
-        }
-    }
-    if (counted == 0) return std::nullopt;
-    return sum / static_cast<float>(counted);
-}
-
 DetBox expanded_box(const RotatedRect& rect, float score, Extent image, Extent input) {
     const float area = rect.length * rect.thickness;
     const float perimeter = 2.0F * (rect.length + rect.thickness);
@@ -244,7 +162,7 @@ DetBox expanded_box(const RotatedRect& rect, float score, Extent image, Extent i
     box.quad = quad;
     box.score = score;
     box.angle = std::atan2(quad[1].y - quad[0].y, quad[1].x - quad[0].x);
-    const CornerBounds bounds = bounds_of(quad);
+    const QuadBounds bounds = quad_bounds(quad);
     const std::int64_t width_limit = std::min<std::int64_t>(image.width, std::numeric_limits<std::int32_t>::max());
     const std::int64_t height_limit = std::min<std::int64_t>(image.height, std::numeric_limits<std::int32_t>::max());
     const auto clip = [](std::int32_t value, std::int64_t limit) {
@@ -265,7 +183,8 @@ std::vector<DetBox> boxes_from_map(std::span<const float> probabilities, Extent 
     constexpr std::uint32_t max_side = std::numeric_limits<std::int32_t>::max();
     if (map.width == 0 || map.height == 0 || map.width > max_side || map.height > max_side) return boxes;
 
-    std::vector<std::uint8_t> mask = dilated_text_mask(probabilities, map);
+    const ProbabilityMap probability_map{probabilities, map};
+    std::vector<std::uint8_t> mask = dilated_text_mask(probability_map);
     Scratch scratch;
     scratch.column_top.assign(map.width, static_cast<std::int32_t>(map.height));
     scratch.column_bottom.assign(map.width, -1);
@@ -281,7 +200,7 @@ std::vector<DetBox> boxes_from_map(std::span<const float> probabilities, Extent 
             }
             const RotatedRect rect = component_rect(component, scratch);
             if (!(rect.length >= min_rect_side && rect.thickness >= min_rect_side)) continue;
-            const std::optional<float> score = rect_score(probabilities, map, rect, scratch);
+            const std::optional<float> score = rect_score(probability_map, rect, scratch.inside);
             if (!score || !(*score >= min_box_score)) continue;
             boxes.push_back(expanded_box(rect, *score, image, input));
         }

@@ -63,13 +63,30 @@ TEST(CtcGreedyDecode, DropsBlanksAndRepeats) {
         {"beyond dictionary", 8, rows_of(8, {{7, 0.2F}, {1, 1.0F}}), "a", 0.6F},
         // Values above 1 are logits: the step takes the best class's softmax.
         {"logits", 3, {0.0F, 0.0F, 2.0F}, "b", softmax_of_two},
-        // Ties go to the first class; the scan uses lanes, so take a long row.
+        // Ties go to the first class.
         {"tie", 40, [] {
              std::vector<float> row(40, 0.0F);
              row[37] = 0.6F;
              row[3] = 0.6F;
              return row;
          }(), "c", 0.6F},
+        {"negative zero ties positive zero", 40, [] {
+             std::vector<float> row(40, -1.0F);
+             row[5] = -0.0F;
+             row[9] = 0.0F;
+             return row;
+         }(), "e", 0.0F},
+        {"later NaN is skipped", 40, [] {
+             std::vector<float> row(40, 0.0F);
+             row[3] = 0.7F;
+             row[20] = std::numeric_limits<float>::quiet_NaN();
+             return row;
+         }(), "c", 0.7F},
+        {"negative scores", 40, [] {
+             std::vector<float> row(40, -std::numeric_limits<float>::infinity());
+             row[2] = -5.0F;
+             return row;
+         }(), "b", -5.0F},
         {"leading NaN is blank", 40, [] {
              std::vector<float> row(40, 0.5F);
              row[0] = std::numeric_limits<float>::quiet_NaN();
