@@ -2,6 +2,7 @@
 // greedy CTC decoding, and turns a detected box into at most one OcrLine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
