@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine_for_tests.hpp"
 #include "test_environment.hpp"
 
 namespace deckforge::paddle {
@@ -202,6 +203,7 @@ TEST(OcrEngine, ConcurrentClassifierLoadsShareTheFirstStored) {
 }
 
 TEST(OcrEngine, MissingModelsFailUntilTheyAppear) {
+    PADDLE_REQUIRE_ENGINE();
     PADDLE_REQUIRE_TEST_MODELS(models);
     testing::TempDir dir;
     testing::ScopedEnv env("GLYPHFORGE_MODELS", dir.path().string());

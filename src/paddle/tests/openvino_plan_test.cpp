@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine_for_tests.hpp"
 #include "onnx_builder.hpp"
-#include "openvino_runtime.hpp"
 #include "paddle/dictionary.hpp"
 #include "paddle/model.hpp"
 #include "test_environment.hpp"
@@ -24,10 +24,7 @@ using testing::TempDir;
 // Each test loads models from its own directory through load_plan.
 class PlanTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto runtime = OpenVinoRuntime::instance();
-        if (!runtime) GTEST_SKIP() << runtime.error().text();
-    }
+    void SetUp() override { PADDLE_REQUIRE_ENGINE(); }
 
     PaddleResult<SharedPlan> load(std::string_view model_bytes, std::uint32_t height, std::uint32_t width,
                                   PlanUse use = PlanUse::SingleCaller) {

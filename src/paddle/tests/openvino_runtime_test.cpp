@@ -58,6 +58,9 @@ TEST(OpenVinoLibrary, OpensTheWheelsLibraryFromItsDirectoryAndBySoname) {
     EXPECT_NE(from_dir->api().core_create, nullptr);
     EXPECT_NE(from_dir->api().free_string, nullptr);
 
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's dlopen wrapper hides this executable's RUNPATH from the loader";
+#endif
     // This executable's RUNPATH holds the same directory, as the installed
     // module's holds the wheel's.
     auto by_soname = OpenVinoLibrary::open({});
