@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 install_system_packages
 create_venv
 "$VENV/bin/python" -m pip install -q cmake ninja
-install_deckforge "[test]"
+install_deckforge "[test,ocr]"
 
 BUILD="$ROOT/build/tests"
 SANITIZE_FLAG=OFF
@@ -17,7 +17,7 @@ if [ "${SANITIZE:-0}" = "1" ]; then
 fi
 "$VENV/bin/cmake" -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_MAKE_PROGRAM="$VENV/bin/ninja" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDECKFORGE_BUILD_TESTS=ON -DDECKFORGE_BUILD_MODULE=OFF \
-    -DDECKFORGE_SANITIZE="$SANITIZE_FLAG"
+    -DDECKFORGE_SANITIZE="$SANITIZE_FLAG" -DPython_EXECUTABLE="$VENV/bin/python"
 "$VENV/bin/cmake" --build "$BUILD"
 (cd "$BUILD" && "$VENV/bin/ctest" --output-on-failure)
 

@@ -1,0 +1,64 @@
+// The process-wide OCR engine: the recognition dictionary and the caches of
+// compiled plans, one per model input size.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "paddle/error.hpp"
+#include "paddle/model.hpp"
+#include "paddle/plan.hpp"
+
+namespace deckforge::paddle {
+
+// Builds a plan for a model file and an input size; load_plan in production.
+using PlanLoader =
+    std::function<PaddleResult<SharedPlan>(std::string_view file, std::uint32_t height, std::uint32_t width,
+                                           PlanUse use)>;
+
+class OcrEngine final : public PlanSource {
+public:
+    static constexpr std::uint32_t kRecInputHeight = 48;
+    static constexpr std::uint32_t kClsInputHeight = 80;
+    static constexpr std::uint32_t kClsInputWidth = 160;
+
+    // Builds the dictionary from the compiled-in text and starts with empty
+    // caches; reads no file and cannot fail.
+    OcrEngine();
+    explicit OcrEngine(PlanLoader loader);
+
+    // Each returns the cached plan for its size or loads one without holding
+    // a lock; two callers may load the same size at once and the later
+    // insert wins (the classifier slot keeps the first). A failed load is
+    // returned and not remembered, so the next call tries again.
+    PaddleResult<SharedPlan> det_plan(std::uint32_t height, std::uint32_t width) override;
+    PaddleResult<SharedPlan> cls_plan() override;
+    PaddleResult<SharedPlan> rec_plan(std::uint32_t width) override;
+    std::span<const std::string> dictionary() const override { return dictionary_; }
+
+    std::size_t det_plan_count() const;
+    std::size_t rec_plan_count() const;
+    bool has_cls_plan() const;
+
+private:
+    PlanLoader loader_;
+    std::vector<std::string> dictionary_;
+
+    mutable std::mutex det_mutex_;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, SharedPlan> det_plans_;  // (height, width)
+
+    mutable std::mutex rec_mutex_;
+    std::map<std::uint32_t, SharedPlan> rec_plans_;  // width; the height is always 48
+
+    mutable std::mutex cls_mutex_;
+    SharedPlan cls_plan_;  // set once
+};
+
+}  // namespace deckforge::paddle
