@@ -3,6 +3,7 @@
 
 #include "errors.hpp"
 #include "handles.hpp"
+#include "ocr.hpp"
 #include "ppt-core/ppt_core.hpp"
 #include "pyref.hpp"
 
@@ -79,6 +80,9 @@ PyMethodDef module_functions[] = {
     {"open", module_open, METH_O, "open(path)\n--\n\n从磁盘路径解析一个 `.pptx`。解析在释放 GIL 下进行。"},
     {"open_bytes", module_open_bytes, METH_O,
      "open_bytes(data)\n--\n\n从内存字节解析一个 `.pptx`。解析在释放 GIL 下进行。"},
+    {"ocr_image", module_ocr_image, METH_O,
+     "ocr_image(data)\n--\n\n对一张图片的编码字节(PNG / JPEG / TIFF / BMP)做本地 OCR,返回 `list[dict]`,每项含\n"
+     "`text` / `bbox` / `confidence`。复用进程级缓存引擎,推理在释放 GIL 下进行(本地、离线、确定性)。"},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -10,6 +10,7 @@ from ._core import (
     Slide,
     __version__,
     open,
+    ocr_image,
     open_bytes,
     version,
 )
@@ -24,6 +25,7 @@ __all__ = [
     "Slide",
     "__version__",
     "open",
+    "ocr_image",
     "open_bytes",
     "version",
 ]

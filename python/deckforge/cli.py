@@ -44,6 +44,15 @@ def _markdown(args: argparse.Namespace) -> int:
     return 0
 
 
+def _ocr(args: argparse.Namespace) -> int:
+    with open(args.image, "rb") as handle:
+        data = handle.read()
+    for line in _core.ocr_image(data):
+        x0, y0, x1, y1 = line["bbox"]
+        print(f"{line['text']}\t{x0:g},{y0:g},{x1:g},{y1:g}\t{line['confidence']:.1f}")
+    return 0
+
+
 def build_parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(prog="python -m deckforge", description="Read PowerPoint .pptx decks.")
     parser.add_argument("--version", action="version", version=_core.__version__)
@@ -59,6 +68,11 @@ def build_parser() -> argparse.ArgumentParser:
         command.add_argument("deck", help="path of a .pptx file")
         command.add_argument("-o", "--output", help="write to this file instead of standard output")
         command.set_defaults(run=run)
+    ocr = commands.add_parser(
+        "ocr", help="recognise the text of an image: one line per text line (text, box x0,y0,x1,y1, confidence)"
+    )
+    ocr.add_argument("image", help="path of a PNG, JPEG, GIF, WebP, TIFF or BMP file")
+    ocr.set_defaults(run=_ocr)
     return parser
 
 

@@ -40,8 +40,10 @@ PaddleResult<RecognizedText> recognize_line(PlanSource& plans, const RgbImage& c
     }
     // The limit keeps the padded width within 32 bits.
     const auto padded = static_cast<std::uint32_t>(padded_recognizer_width(width));
+    // The padding is the normalised 0 the recognition model was trained
+    // with; black padding reads as dark strokes and adds phantom characters.
     const std::vector<float> tensor =
-        to_nchw(pad_to_width(resize_triangle(crop, width, recognizer_input_height), padded), line_mean, line_std);
+        to_nchw_padded(resize_triangle(crop, width, recognizer_input_height), padded, line_mean, line_std);
 
     auto plan = plans.rec_plan(padded);
     if (!plan) return std::unexpected(plan.error());

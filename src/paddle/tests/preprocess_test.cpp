@@ -144,6 +144,13 @@ TEST(ToNchw, PlanesInChannelOrderNormalised) {
         (51.0F / 255.0F - 0.0F) / 2.0F, (102.0F / 255.0F - 0.0F) / 2.0F,          // blue
     };
     EXPECT_EQ(tensor, expected);
+
+    // Padded to three columns (row-major per plane), then cut to one.
+    EXPECT_EQ(to_nchw_padded(image, 3, mean, deviation),
+              (std::vector<float>{expected[0], expected[1], 0.0F, expected[2], expected[3], 0.0F, expected[4],
+                                  expected[5], 0.0F}));
+    EXPECT_EQ(to_nchw_padded(image, 1, mean, deviation),
+              (std::vector<float>{expected[0], expected[2], expected[4]}));
 }
 
 TEST(Canvas, PadPlacesImageAtLeftOfBlack) {

@@ -119,7 +119,8 @@ TEST(RecognizeLine, ScalesToHeight48AndPadsToAMultipleOf64) {
         EXPECT_EQ(plans.rec_widths, std::vector<std::uint32_t>{c.padded});
         ASSERT_EQ(plans.rec_input.size(), 3U * 48 * c.padded);
         for (std::uint32_t x = c.content - 2; x < c.padded; ++x) {
-            EXPECT_EQ(nchw_at(plans.rec_input, c.padded, 48, 0, 47, x), x < c.content ? 1.0F : -1.0F) << x;
+            // White content, then the neutral 0 of the normalised range.
+            EXPECT_EQ(nchw_at(plans.rec_input, c.padded, 48, 0, 47, x), x < c.content ? 1.0F : 0.0F) << x;
         }
     }
 }

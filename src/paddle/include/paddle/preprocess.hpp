@@ -43,6 +43,11 @@ RgbImage resize_triangle(const RgbImage& image, std::uint32_t width, std::uint32
 // / 255 - mean[c]) / std[c]; channel 0 is red.
 std::vector<float> to_nchw(const RgbImage& image, const std::array<float, 3>& mean,
                            const std::array<float, 3>& std);
+// The same for a tensor `width` columns wide: the image at the left, every
+// element right of it 0 (the normalised middle value, not black), columns
+// beyond `width` cut off.
+std::vector<float> to_nchw_padded(const RgbImage& image, std::uint32_t width, const std::array<float, 3>& mean,
+                                  const std::array<float, 3>& std);
 
 // The image at the left of a black canvas `width` pixels wide and as high
 // as the image; columns beyond the canvas are cut off.
