@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <expected>
+#include <span>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "openvino_plan.hpp"
@@ -46,6 +48,30 @@ std::expected<std::vector<char>, std::string> read_file(const std::filesystem::p
     return bytes;
 }
 
+// The bytes of `file` in models_dir().
+PaddleResult<std::vector<char>> read_model(std::string_view file) {
+    const std::filesystem::path path = models_dir() / file;
+    auto bytes = read_file(path);
+    if (!bytes) {
+        return std::unexpected(PaddleError::unsupported(
+            "paddle: OCR model " + std::string(file) + " not found at " + path.string() + " (" + bytes.error() +
+            "). Set `" + std::string(kModelsDirVariable) + "` to the dir holding the PP-OCR `*.onnx` files."));
+    }
+    return std::move(*bytes);
+}
+
+// Reads `file`, starts the engine (only once the file is there) and hands
+// both to `compile`.
+template <class Compile>
+auto compiled_from(std::string_view file, Compile compile)
+    -> decltype(compile(std::declval<const OpenVinoRuntime&>(), std::span<const char>())) {
+    auto bytes = read_model(file);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    auto runtime = OpenVinoRuntime::instance();
+    if (!runtime) return std::unexpected(std::move(runtime.error()));
+    return compile(**runtime, *bytes);
+}
+
 }  // namespace
 
 std::filesystem::path models_dir() {
@@ -54,16 +80,15 @@ std::filesystem::path models_dir() {
 }
 
 PaddleResult<SharedPlan> load_plan(std::string_view file, std::uint32_t height, std::uint32_t width, PlanUse use) {
-    const std::filesystem::path path = models_dir() / file;
-    auto bytes = read_file(path);
-    if (!bytes) {
-        return std::unexpected(PaddleError::unsupported(
-            "paddle: OCR model " + std::string(file) + " not found at " + path.string() + " (" + bytes.error() +
-            "). Set `" + std::string(kModelsDirVariable) + "` to the dir holding the PP-OCR `*.onnx` files."));
-    }
-    auto runtime = OpenVinoRuntime::instance();
-    if (!runtime) return std::unexpected(std::move(runtime.error()));
-    return compile_onnx_plan(**runtime, *bytes, height, width, use);
+    return compiled_from(file, [&](const OpenVinoRuntime& runtime, std::span<const char> bytes) {
+        return compile_onnx_plan(runtime, bytes, height, width, use);
+    });
+}
+
+PaddleResult<SharedPlanFamily> load_plan_family(std::string_view file, std::uint32_t height, PlanUse use) {
+    return compiled_from(file, [&](const OpenVinoRuntime& runtime, std::span<const char> bytes) {
+        return compile_onnx_plan_family(runtime, bytes, height, use);
+    });
 }
 
 }  // namespace deckforge::paddle

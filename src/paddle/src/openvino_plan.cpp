@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,28 +38,46 @@ std::string element_type_name(ov_element_type_e type) {
     return index < kNames.size() ? kNames[index] : "type " + std::to_string(index);
 }
 
+// A compiled model, freed when its last holder lets go: a plan family and
+// every plan drawn from it share one.
+using SharedCompiledModel = std::shared_ptr<ov_compiled_model_t>;
+
+SharedCompiledModel share_compiled_model(const OpenVinoRuntime& runtime, ov_compiled_model_t* compiled) {
+    const OpenVinoApi* api = &runtime.api();  // the runtime is never destroyed
+    return SharedCompiledModel(compiled, [api](ov_compiled_model_t* model) { api->compiled_model_free(model); });
+}
+
+// Whether a plan's compiled model already has the plan's input shape, or takes
+// any width and is told the plan's at every run.
+enum class InputShape : std::uint8_t { Compiled, SetPerRun };
+
 // A compiled model with a pool of inference requests. A request serves one
 // run at a time, so each concurrent caller takes its own from the pool (or a
 // new one when all are busy) and hands it back afterwards; the pool grows to
 // the highest number of simultaneous callers.
 class OpenVinoPlan final : public Plan {
 public:
-    OpenVinoPlan(const OpenVinoRuntime& runtime, ov_compiled_model_t* compiled, std::size_t input_size,
-                 ov_infer_request_t* first_request)
-        : runtime_(runtime), compiled_(compiled), input_size_(input_size), idle_{first_request} {}
+    OpenVinoPlan(const OpenVinoRuntime& runtime, SharedCompiledModel compiled, std::uint32_t height,
+                 std::uint32_t width, InputShape input_shape, ov_infer_request_t* first_request)
+        : runtime_(runtime),
+          compiled_(std::move(compiled)),
+          dims_{1, 3, height, width},
+          input_shape_(input_shape),
+          idle_{first_request} {}
 
     OpenVinoPlan(const OpenVinoPlan&) = delete;
     OpenVinoPlan& operator=(const OpenVinoPlan&) = delete;
 
+    // The compiled model is released after the requests, by the member.
     ~OpenVinoPlan() override {
         for (ov_infer_request_t* request : idle_) api().infer_request_free(request);
-        api().compiled_model_free(compiled_);
     }
 
     std::expected<Tensor, std::string> run(std::span<const float> input) const override {
-        if (input.size() != input_size_) {
+        const std::size_t input_size = std::size_t{3} * static_cast<std::size_t>(dims_[2] * dims_[3]);
+        if (input.size() != input_size) {
             return std::unexpected("the input has " + std::to_string(input.size()) + " values, the model takes " +
-                                   std::to_string(input_size_));
+                                   std::to_string(input_size));
         }
         auto request = acquire();
         if (!request) return std::unexpected(std::move(request.error()));
@@ -86,7 +106,7 @@ private:
             }
         }
         ov_infer_request_t* request = nullptr;
-        const ov_status_e status = api().compiled_model_create_infer_request(compiled_, &request);
+        const ov_status_e status = api().compiled_model_create_infer_request(compiled_.get(), &request);
         if (status != OK) return std::unexpected(runtime_.error_text(status));
         return request;
     }
@@ -95,13 +115,23 @@ private:
         const OpenVinoApi& api = this->api();
         ov_status_e status = OK;
         {
-            // The request owns an input buffer of the compiled shape; the
+            // The request owns an input buffer of the plan's shape; the
             // caller's data is copied in, which keeps the caller's memory out
             // of the engine's hands.
             ov_tensor_t* tensor = nullptr;
             status = api.infer_request_get_input_tensor_by_index(request, 0, &tensor);
             if (status != OK) return std::unexpected(runtime_.error_text(status));
             Cleanup free_tensor([&] { api.tensor_free(tensor); });
+            if (input_shape_ == InputShape::SetPerRun) {
+                // Sizes the buffer on a request's first run, and changes
+                // nothing after that: the request stays with this plan.
+                // The engine's shape view takes a non-const pointer.
+                std::array<std::int64_t, 4> dims = dims_;
+                const ov_shape_t shape{static_cast<std::int64_t>(dims.size()), dims.data()};
+                if ((status = api.tensor_set_shape(tensor, shape)) != OK) {
+                    return std::unexpected(runtime_.error_text(status));
+                }
+            }
             std::size_t size = 0;
             void* data = nullptr;
             if ((status = api.tensor_get_size(tensor, &size)) != OK || (status = api.tensor_data(tensor, &data)) != OK) {
@@ -140,11 +170,46 @@ private:
     }
 
     const OpenVinoRuntime& runtime_;
-    ov_compiled_model_t* compiled_;
-    std::size_t input_size_;
+    SharedCompiledModel compiled_;
+    std::array<std::int64_t, 4> dims_;  // [1, 3, height, width]
+    InputShape input_shape_;
     mutable std::mutex idle_mutex_;
     mutable std::vector<ov_infer_request_t*> idle_;
 };
+
+// Hands out plans of every width from one compiled model whose input width
+// is dynamic.
+class OpenVinoPlanFamily final : public PlanFamily {
+public:
+    OpenVinoPlanFamily(const OpenVinoRuntime& runtime, SharedCompiledModel compiled, std::uint32_t height)
+        : runtime_(runtime), compiled_(std::move(compiled)), height_(height) {}
+
+    PaddleResult<SharedPlan> plan(std::uint32_t width) const override;
+
+private:
+    const OpenVinoRuntime& runtime_;
+    SharedCompiledModel compiled_;
+    std::uint32_t height_;
+};
+
+std::unexpected<PaddleError> optimize_failure(const std::string& text) {
+    return std::unexpected(PaddleError::unsupported("paddle: failed to optimize model: " + text));
+}
+
+// A first request proves the plan can run and serves the first caller.
+PaddleResult<ov_infer_request_t*> first_request(const OpenVinoRuntime& runtime, ov_compiled_model_t* compiled) {
+    ov_infer_request_t* request = nullptr;
+    const ov_status_e status = runtime.api().compiled_model_create_infer_request(compiled, &request);
+    if (status != OK) return optimize_failure(runtime.error_text(status));
+    return request;
+}
+
+PaddleResult<SharedPlan> OpenVinoPlanFamily::plan(std::uint32_t width) const {
+    if (width == 0) return optimize_failure("the input width must be at least 1");
+    auto request = first_request(runtime_, compiled_.get());
+    if (!request) return std::unexpected(std::move(request.error()));
+    return std::make_shared<const OpenVinoPlan>(runtime_, compiled_, height_, width, InputShape::SetPerRun, *request);
+}
 
 ov_status_e compile(const OpenVinoRuntime& runtime, const ov_model_t* model, PlanUse use,
                     ov_compiled_model_t** compiled) {
@@ -158,16 +223,14 @@ ov_status_e compile(const OpenVinoRuntime& runtime, const ov_model_t* model, Pla
     return api.core_compile_model(runtime.core(), model, "CPU", 2, compiled, "NUM_STREAMS", streams.c_str());
 }
 
-}  // namespace
-
-PaddleResult<SharedPlan> compile_onnx_plan(const OpenVinoRuntime& runtime, std::span<const char> bytes,
-                                           std::uint32_t height, std::uint32_t width, PlanUse use) {
+// Parses `bytes` as an ONNX model, checks that input 0 is f32, gives it the
+// shape [1, 3, height, width] (`width` a fixed size or the engine's dynamic
+// dimension) and compiles it.
+PaddleResult<SharedCompiledModel> compile_model(const OpenVinoRuntime& runtime, std::span<const char> bytes,
+                                                std::uint32_t height, ov_dimension_t width, PlanUse use) {
     const OpenVinoApi& api = runtime.api();
     auto parse_failure = [](const std::string& text) {
         return std::unexpected(PaddleError::unsupported("paddle: failed to parse ONNX model: " + text));
-    };
-    auto optimize_failure = [](const std::string& text) {
-        return std::unexpected(PaddleError::unsupported("paddle: failed to optimize model: " + text));
     };
 
     // The C API refuses an empty buffer as an invalid parameter; say what it
@@ -192,9 +255,9 @@ PaddleResult<SharedPlan> compile_onnx_plan(const OpenVinoRuntime& runtime, std::
         if (type != F32) return optimize_failure("input 0 has element type " + element_type_name(type) + ", not f32");
     }
     {
-        const std::array<std::int64_t, 4> dims = {1, 3, height, width};
+        const std::array<ov_dimension_t, 4> dims = {{{1, 1}, {3, 3}, {height, height}, width}};
         ov_partial_shape_t shape{};
-        if ((status = api.partial_shape_create_static(dims.size(), dims.data(), &shape)) != OK) {
+        if ((status = api.partial_shape_create(dims.size(), dims.data(), &shape)) != OK) {
             return optimize_failure(runtime.error_text(status));
         }
         Cleanup free_shape([&] { api.partial_shape_free(&shape); });
@@ -206,15 +269,27 @@ PaddleResult<SharedPlan> compile_onnx_plan(const OpenVinoRuntime& runtime, std::
 
     ov_compiled_model_t* compiled = nullptr;
     if ((status = compile(runtime, model, use, &compiled)) != OK) return optimize_failure(runtime.error_text(status));
-    // A first request proves the plan can run and serves the first caller.
-    ov_infer_request_t* request = nullptr;
-    if ((status = api.compiled_model_create_infer_request(compiled, &request)) != OK) {
-        std::string text = runtime.error_text(status);
-        api.compiled_model_free(compiled);
-        return optimize_failure(text);
-    }
-    const std::size_t input_size = std::size_t{3} * height * width;
-    return std::make_shared<const OpenVinoPlan>(runtime, compiled, input_size, request);
+    return share_compiled_model(runtime, compiled);
+}
+
+}  // namespace
+
+PaddleResult<SharedPlan> compile_onnx_plan(const OpenVinoRuntime& runtime, std::span<const char> bytes,
+                                           std::uint32_t height, std::uint32_t width, PlanUse use) {
+    auto compiled = compile_model(runtime, bytes, height, {width, width}, use);
+    if (!compiled) return std::unexpected(std::move(compiled.error()));
+    auto request = first_request(runtime, compiled->get());
+    if (!request) return std::unexpected(std::move(request.error()));
+    return std::make_shared<const OpenVinoPlan>(runtime, std::move(*compiled), height, width, InputShape::Compiled,
+                                                *request);
+}
+
+PaddleResult<SharedPlanFamily> compile_onnx_plan_family(const OpenVinoRuntime& runtime, std::span<const char> bytes,
+                                                        std::uint32_t height, PlanUse use) {
+    // {-1, -1} is the engine's unbounded dynamic dimension.
+    auto compiled = compile_model(runtime, bytes, height, {-1, -1}, use);
+    if (!compiled) return std::unexpected(std::move(compiled.error()));
+    return std::make_shared<const OpenVinoPlanFamily>(runtime, std::move(*compiled), height);
 }
 
 }  // namespace deckforge::paddle

@@ -18,4 +18,10 @@ namespace deckforge::paddle {
 PaddleResult<SharedPlan> compile_onnx_plan(const OpenVinoRuntime& runtime, std::span<const char> model,
                                            std::uint32_t height, std::uint32_t width, PlanUse use);
 
+// Parses `model` as compile_onnx_plan does, with the same failures, fixes
+// input 0 to f32 [1, 3, height, any width] and compiles it once; the
+// family's plans share that compiled model.
+PaddleResult<SharedPlanFamily> compile_onnx_plan_family(const OpenVinoRuntime& runtime, std::span<const char> model,
+                                                        std::uint32_t height, PlanUse use);
+
 }  // namespace deckforge::paddle

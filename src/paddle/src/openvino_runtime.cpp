@@ -74,7 +74,7 @@ bool resolve_api(void* handle, OpenVinoApi& api, std::string& missing) {
            resolve(handle, "ov_model_reshape_by_port_indexes", api.model_reshape_by_port_indexes, missing) &&
            resolve(handle, "ov_port_get_element_type", api.port_get_element_type, missing) &&
            resolve(handle, "ov_output_const_port_free", api.output_const_port_free, missing) &&
-           resolve(handle, "ov_partial_shape_create_static", api.partial_shape_create_static, missing) &&
+           resolve(handle, "ov_partial_shape_create", api.partial_shape_create, missing) &&
            resolve(handle, "ov_partial_shape_free", api.partial_shape_free, missing) &&
            resolve(handle, "ov_compiled_model_create_infer_request", api.compiled_model_create_infer_request,
                    missing) &&
@@ -86,6 +86,7 @@ bool resolve_api(void* handle, OpenVinoApi& api, std::string& missing) {
            resolve(handle, "ov_infer_request_infer", api.infer_request_infer, missing) &&
            resolve(handle, "ov_infer_request_free", api.infer_request_free, missing) &&
            resolve(handle, "ov_tensor_get_shape", api.tensor_get_shape, missing) &&
+           resolve(handle, "ov_tensor_set_shape", api.tensor_set_shape, missing) &&
            resolve(handle, "ov_tensor_get_element_type", api.tensor_get_element_type, missing) &&
            resolve(handle, "ov_tensor_get_size", api.tensor_get_size, missing) &&
            resolve(handle, "ov_tensor_data", api.tensor_data, missing) &&

@@ -24,7 +24,7 @@ struct OpenVinoApi {
     decltype(&::ov_model_reshape_by_port_indexes) model_reshape_by_port_indexes;
     decltype(&::ov_port_get_element_type) port_get_element_type;
     decltype(&::ov_output_const_port_free) output_const_port_free;
-    decltype(&::ov_partial_shape_create_static) partial_shape_create_static;
+    decltype(&::ov_partial_shape_create) partial_shape_create;
     decltype(&::ov_partial_shape_free) partial_shape_free;
     decltype(&::ov_compiled_model_create_infer_request) compiled_model_create_infer_request;
     decltype(&::ov_compiled_model_free) compiled_model_free;
@@ -33,6 +33,7 @@ struct OpenVinoApi {
     decltype(&::ov_infer_request_infer) infer_request_infer;
     decltype(&::ov_infer_request_free) infer_request_free;
     decltype(&::ov_tensor_get_shape) tensor_get_shape;
+    decltype(&::ov_tensor_set_shape) tensor_set_shape;
     decltype(&::ov_tensor_get_element_type) tensor_get_element_type;
     decltype(&::ov_tensor_get_size) tensor_get_size;
     decltype(&::ov_tensor_data) tensor_data;

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "paddle/model.hpp"
 #include "test_environment.hpp"
@@ -17,9 +20,15 @@ using testing::TempDir;
 
 constexpr const char* kVariable = "GLYPHFORGE_MODELS";
 
-std::string not_found_text(const std::string& path) {
-    return "paddle: OCR model ppocrv5_det.onnx not found at " + path +
+std::string not_found_text(const std::string& path, std::string_view file = kDetModelFile) {
+    return "paddle: OCR model " + std::string(file) + " not found at " + path +
            " (No such file or directory). Set `GLYPHFORGE_MODELS` to the dir holding the PP-OCR `*.onnx` files.";
+}
+
+template <class T>
+std::optional<PaddleError> error_of(const PaddleResult<T>& result) {
+    if (result) return std::nullopt;
+    return result.error();
 }
 
 TEST(ModelsDir, FollowsTheVariableAndFallsBackToTheBuildDirectory) {
@@ -42,12 +51,19 @@ TEST(ModelsDir, FollowsTheVariableAndFallsBackToTheBuildDirectory) {
 TEST(LoadPlan, MissingModelNamesTheFileThePathAndTheVariable) {
     TempDir dir;
     ScopedEnv env(kVariable, dir.path().string());
-    auto plan = load_plan(kDetModelFile, 64, 64);
-    ASSERT_FALSE(plan);
-    EXPECT_EQ(plan.error().kind(), PaddleErrorKind::Unsupported);
-    const std::string expected = not_found_text((dir.path() / "ppocrv5_det.onnx").string());
-    EXPECT_EQ(plan.error().text(), expected);
-    EXPECT_EQ(plan.error().display(), "unsupported: " + expected);
+    const std::pair<std::string_view, std::function<std::optional<PaddleError>()>> loads[] = {
+        {kDetModelFile, [] { return error_of(load_plan(kDetModelFile, 64, 64)); }},
+        {kRecModelFile, [] { return error_of(load_plan_family(kRecModelFile, 48)); }},
+    };
+    for (const auto& [file, load] : loads) {
+        SCOPED_TRACE(file);
+        const std::optional<PaddleError> error = load();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), PaddleErrorKind::Unsupported);
+        const std::string expected = not_found_text((dir.path() / file).string(), file);
+        EXPECT_EQ(error->text(), expected);
+        EXPECT_EQ(error->display(), "unsupported: " + expected);
+    }
 }
 
 TEST(LoadPlan, ReadsTheVariableAtEveryLoad) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine_for_tests.hpp"
@@ -63,6 +65,69 @@ private:
     std::vector<LoadCall> calls_;
 };
 
+// Records the widths asked of it.
+class FakeFamily final : public PlanFamily {
+public:
+    PaddleResult<SharedPlan> plan(std::uint32_t width) const override {
+        std::lock_guard lock(mutex_);
+        widths_.push_back(width);
+        return std::make_shared<const FakePlan>();
+    }
+    std::vector<std::uint32_t> widths() const {
+        std::lock_guard lock(mutex_);
+        return widths_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::vector<std::uint32_t> widths_;
+};
+
+struct FamilyLoadCall {
+    std::string file;
+    std::uint32_t height;
+    PlanUse use;
+    bool operator==(const FamilyLoadCall&) const = default;
+};
+
+// Records every family load and keeps the families it made; the first
+// `failures` loads fail. `meet` runs inside every load.
+class FakeFamilyLoader {
+public:
+    explicit FakeFamilyLoader(int failures = 0, std::function<void()> meet = [] {})
+        : failures_(failures), meet_(std::move(meet)) {}
+
+    PlanFamilyLoader loader() {
+        return [this](std::string_view file, std::uint32_t height, PlanUse use) {
+            meet_();
+            std::lock_guard lock(mutex_);
+            calls_.push_back({std::string(file), height, use});
+            if (failures_ > 0) {
+                --failures_;
+                return PaddleResult<SharedPlanFamily>(std::unexpected(PaddleError::unsupported("paddle: no model")));
+            }
+            families_.push_back(std::make_shared<const FakeFamily>());
+            return PaddleResult<SharedPlanFamily>(families_.back());
+        };
+    }
+
+    std::vector<FamilyLoadCall> calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    std::vector<std::shared_ptr<const FakeFamily>> families() const {
+        std::lock_guard lock(mutex_);
+        return families_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    int failures_;
+    std::function<void()> meet_;
+    std::vector<FamilyLoadCall> calls_;
+    std::vector<std::shared_ptr<const FakeFamily>> families_;
+};
+
 using PlanGetter = std::function<PaddleResult<SharedPlan>(OcrEngine&)>;
 
 TEST(OcrEngine, StartsWithEmptyCachesAndLoadsNothing) {
@@ -103,6 +168,42 @@ TEST(OcrEngine, EachCacheLoadsItsModelOncePerSize) {
         {"ppocrv5_cls.onnx", 80, 160, PlanUse::ManyCallers},
     };
     EXPECT_EQ(loader.calls(), expected);
+}
+
+TEST(OcrEngine, RecognitionPlansComeFromOneFamilyLoadedOnFirstNeed) {
+    FakeLoader loader;
+    FakeFamilyLoader families;
+    OcrEngine engine(loader.loader(), families.loader());
+    EXPECT_FALSE(engine.has_rec_family());
+    EXPECT_TRUE(families.calls().empty());
+
+    auto rec = engine.rec_plan(320);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(*engine.rec_plan(320), *rec);
+    ASSERT_TRUE(engine.rec_plan(64));
+    EXPECT_EQ(engine.rec_plan_count(), 2U);
+    EXPECT_TRUE(engine.has_rec_family());
+
+    EXPECT_EQ(families.calls(), (std::vector<FamilyLoadCall>{{"ppocrv5_rec.onnx", 48, PlanUse::ManyCallers}}));
+    ASSERT_EQ(families.families().size(), 1U);
+    EXPECT_EQ(families.families()[0]->widths(), (std::vector<std::uint32_t>{320, 64}));
+    EXPECT_TRUE(loader.calls().empty());
+}
+
+TEST(OcrEngine, FailedFamilyLoadIsReturnedAndRetried) {
+    FakeLoader loader;
+    FakeFamilyLoader families(1);
+    OcrEngine engine(loader.loader(), families.loader());
+    auto failed = engine.rec_plan(64);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().text(), "paddle: no model");
+    EXPECT_FALSE(engine.has_rec_family());
+    EXPECT_EQ(engine.rec_plan_count(), 0U);
+
+    ASSERT_TRUE(engine.rec_plan(64));
+    EXPECT_TRUE(engine.has_rec_family());
+    EXPECT_EQ(engine.rec_plan_count(), 1U);
+    EXPECT_EQ(families.calls().size(), 2U);
 }
 
 TEST(OcrEngine, FailedLoadsAreReturnedAndRetried) {
@@ -160,14 +261,22 @@ struct ConcurrentLoads {
     bool met_inside_the_loader = true;
 };
 
-ConcurrentLoads load_concurrently(const PlanGetter& get) {
+// Makes an engine whose loader calls `meet`.
+using EngineMaker = std::function<std::unique_ptr<OcrEngine>(std::function<void()> meet)>;
+
+std::unique_ptr<OcrEngine> engine_meeting_in_plan_loads(std::function<void()> meet) {
+    return std::make_unique<OcrEngine>([meet](std::string_view, std::uint32_t, std::uint32_t, PlanUse) {
+        meet();
+        return PaddleResult<SharedPlan>(std::make_shared<const FakePlan>());
+    });
+}
+
+ConcurrentLoads load_concurrently(const PlanGetter& get, const EngineMaker& make = engine_meeting_in_plan_loads) {
     auto rendezvous = std::make_shared<Rendezvous>(2);
     auto met = std::make_shared<std::atomic<bool>>(true);
     ConcurrentLoads result;
-    result.engine = std::make_unique<OcrEngine>([rendezvous, met](std::string_view, std::uint32_t, std::uint32_t,
-                                                                  PlanUse) {
+    result.engine = make([rendezvous, met] {
         if (!rendezvous->arrive_and_wait()) *met = false;
-        return PaddleResult<SharedPlan>(std::make_shared<const FakePlan>());
     });
     std::thread other([&] { result.second = *get(*result.engine); });
     result.first = *get(*result.engine);
@@ -202,6 +311,25 @@ TEST(OcrEngine, ConcurrentClassifierLoadsShareTheFirstStored) {
     EXPECT_EQ(*loads.engine->cls_plan(), loads.first);
 }
 
+TEST(OcrEngine, ConcurrentFamilyLoadsShareTheFirstStored) {
+    FakeLoader loader;
+    std::unique_ptr<FakeFamilyLoader> families;
+    auto loads = load_concurrently([](OcrEngine& e) { return e.rec_plan(128); },
+                                   [&](std::function<void()> meet) {
+                                       families = std::make_unique<FakeFamilyLoader>(0, std::move(meet));
+                                       return std::make_unique<OcrEngine>(loader.loader(), families->loader());
+                                   });
+    ASSERT_TRUE(loads.met_inside_the_loader);
+    ASSERT_EQ(families->families().size(), 2U);
+    ASSERT_TRUE(loads.engine->rec_plan(256));
+    // Both callers drew from the family stored first, and so does every
+    // later width; the other family was dropped unused.
+    std::vector<std::vector<std::uint32_t>> widths;
+    for (const auto& family : families->families()) widths.push_back(family->widths());
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (std::vector<std::vector<std::uint32_t>>{{}, {128, 128, 256}}));
+}
+
 TEST(OcrEngine, MissingModelsFailUntilTheyAppear) {
     PADDLE_REQUIRE_ENGINE();
     PADDLE_REQUIRE_TEST_MODELS(models);
@@ -213,6 +341,14 @@ TEST(OcrEngine, MissingModelsFailUntilTheyAppear) {
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().text().find("ppocrv5_det.onnx"), std::string::npos) << missing.error().text();
     EXPECT_EQ(engine.det_plan_count(), 0U);
+    auto missing_rec = engine.rec_plan(320);
+    ASSERT_FALSE(missing_rec);
+    EXPECT_EQ(missing_rec.error().text(),
+              "paddle: OCR model ppocrv5_rec.onnx not found at " + (dir.path() / "ppocrv5_rec.onnx").string() +
+                  " (No such file or directory). Set `GLYPHFORGE_MODELS` to the dir holding the PP-OCR `*.onnx` "
+                  "files.");
+    EXPECT_FALSE(engine.has_rec_family());
+    EXPECT_EQ(engine.rec_plan_count(), 0U);
 
     for (const char* file : {"ppocrv5_det.onnx", "ppocrv5_cls.onnx", "ppocrv5_rec.onnx"}) {
         std::filesystem::create_symlink(std::filesystem::canonical(models / file), dir.path() / file);
@@ -228,6 +364,7 @@ TEST(OcrEngine, MissingModelsFailUntilTheyAppear) {
     auto cls = engine.cls_plan();
     ASSERT_TRUE(cls) << cls.error().display();
     EXPECT_EQ(engine.rec_plan_count(), 1U);
+    EXPECT_TRUE(engine.has_rec_family());
     EXPECT_TRUE(engine.has_cls_plan());
 }
 

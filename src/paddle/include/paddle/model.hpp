@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "paddle/error.hpp"
@@ -43,5 +44,27 @@ std::filesystem::path models_dir();
 // as far as parsing.
 PaddleResult<SharedPlan> load_plan(std::string_view file, std::uint32_t height, std::uint32_t width,
                                    PlanUse use = PlanUse::SingleCaller);
+
+// Plans of one model for a fixed input height and any width, all drawn from a
+// single compiled model: compiling the model anew for every width costs tens
+// of megabytes and a fraction of a second each, and recognition meets many
+// widths. Immutable; plan() may be called from several threads at once.
+class PlanFamily {
+public:
+    virtual ~PlanFamily() = default;
+    // A plan for the input [1, 3, height, width]. It shares the compiled
+    // model, so it stays usable after the family is dropped, and has requests
+    // of its own, so plans of different widths run side by side.
+    virtual PaddleResult<SharedPlan> plan(std::uint32_t width) const = 0;
+};
+
+using SharedPlanFamily = std::shared_ptr<const PlanFamily>;
+
+// Reads and parses `file` as load_plan does, with the same messages, fixes
+// input 0 to f32 [1, 3, height, any width] and compiles it once for the CPU.
+// A width the model's graph cannot take fails when its plan runs, with the
+// engine's text.
+PaddleResult<SharedPlanFamily> load_plan_family(std::string_view file, std::uint32_t height,
+                                                PlanUse use = PlanUse::ManyCallers);
 
 }  // namespace deckforge::paddle

@@ -1,5 +1,6 @@
 // The process-wide OCR engine: the recognition dictionary and the caches of
-// compiled plans, one per model input size.
+// plans, one per model input size; the recognition plans of every width share
+// one compiled model.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,11 @@ using PlanLoader =
     std::function<PaddleResult<SharedPlan>(std::string_view file, std::uint32_t height, std::uint32_t width,
                                            PlanUse use)>;
 
+// Builds the plan family of a model file for an input height;
+// load_plan_family in production.
+using PlanFamilyLoader =
+    std::function<PaddleResult<SharedPlanFamily>(std::string_view file, std::uint32_t height, PlanUse use)>;
+
 class OcrEngine final : public PlanSource {
 public:
     static constexpr std::uint32_t kRecInputHeight = 48;
@@ -32,12 +38,16 @@ public:
     // Builds the dictionary from the compiled-in text and starts with empty
     // caches; reads no file and cannot fail.
     OcrEngine();
+    // Recognition plans come from `loader` too, one call per width.
     explicit OcrEngine(PlanLoader loader);
+    OcrEngine(PlanLoader loader, PlanFamilyLoader rec_family_loader);
 
     // Each returns the cached plan for its size or loads one without holding
     // a lock; two callers may load the same size at once and the later
-    // insert wins (the classifier slot keeps the first). A failed load is
-    // returned and not remembered, so the next call tries again.
+    // insert wins (the classifier slot keeps the first). Recognition plans
+    // are drawn from one family, loaded on the first need and kept like the
+    // classifier. A failed load is returned and not remembered, so the next
+    // call tries again.
     PaddleResult<SharedPlan> det_plan(std::uint32_t height, std::uint32_t width) override;
     PaddleResult<SharedPlan> cls_plan() override;
     PaddleResult<SharedPlan> rec_plan(std::uint32_t width) override;
@@ -46,9 +56,13 @@ public:
     std::size_t det_plan_count() const;
     std::size_t rec_plan_count() const;
     bool has_cls_plan() const;
+    bool has_rec_family() const;
 
 private:
+    PaddleResult<SharedPlanFamily> rec_family();
+
     PlanLoader loader_;
+    PlanFamilyLoader rec_family_loader_;
     std::vector<std::string> dictionary_;
 
     mutable std::mutex det_mutex_;
@@ -56,6 +70,9 @@ private:
 
     mutable std::mutex rec_mutex_;
     std::map<std::uint32_t, SharedPlan> rec_plans_;  // width; the height is always 48
+
+    mutable std::mutex rec_family_mutex_;
+    SharedPlanFamily rec_family_;  // set once
 
     mutable std::mutex cls_mutex_;
     SharedPlan cls_plan_;  // set once
