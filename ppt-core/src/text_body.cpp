@@ -69,7 +69,7 @@ Paragraph parse_paragraph(XmlReader& reader) {
         if (name == "pPr") {
             paragraph.level = parse_u8(reader.attribute("lvl").value_or("")).value_or(0);
             paragraph.properties = parse_paragraph_properties(reader);
-            paragraph.align = paragraph.properties.align;
+            paragraph.align = paragraph.properties->align;
         } else if (name == "r") {
             paragraph.runs.push_back(parse_run(reader, RunKind::Text));
         } else if (name == "fld") {
@@ -253,6 +253,8 @@ TextBody parse_text_body(XmlReader& reader) {
         if (name == "bodyPr") {
             body.body_properties = parse_body_properties(reader);
         } else if (name == "lstStyle") {
+            // Nearly every body has an empty one; a ListStyle is large.
+            if (reader.event() == Event::EmptyElement) continue;
             ListStyle style = parse_list_style(reader);
             if (!list_style_is_empty(style)) body.list_style = std::move(style);
         } else if (name == "p") {

@@ -229,7 +229,9 @@ struct Run {
 struct Paragraph {
     std::uint8_t level = 0;
     std::optional<std::string> align;
-    ParagraphProperties properties;
+    // Absent when the paragraph has no pPr. Held on the heap: most
+    // paragraphs have none, and the record is large.
+    Boxed<ParagraphProperties> properties;
     std::vector<Run> runs;
     friend bool operator==(const Paragraph&, const Paragraph&) = default;
 };
