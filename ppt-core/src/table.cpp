@@ -13,6 +13,7 @@
 //    and cell that were being read are dropped.
 #include "table.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -117,8 +118,10 @@ TableCell parse_cell(XmlReader& reader) {
     return cell;
 }
 
-TableRow parse_row(XmlReader& reader) {
+// `columns` is the grid's width, the usual number of cells in a row.
+TableRow parse_row(XmlReader& reader, std::size_t columns) {
     TableRow row;
+    row.cells.reserve(columns);
     row.height = i64_attribute(reader, "h");
     if (reader.event() != Event::StartElement) return row;
     while (next_child(reader)) {
@@ -145,7 +148,7 @@ Table parse_table(XmlReader& reader) {
         } else if (name == "tblGrid") {
             parse_grid(reader, table.col_widths);
         } else if (name == "tr") {
-            TableRow row = parse_row(reader);
+            TableRow row = parse_row(reader, std::min<std::size_t>(table.col_widths.size(), 64));
             if (reader.failed()) break;
             table.rows.push_back(std::move(row));
         } else {

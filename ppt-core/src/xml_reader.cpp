@@ -121,11 +121,11 @@ XmlReader::Event XmlReader::next() {
         } else if (cursor_ >= size) {
             return fail("unexpected end of document inside <" + std::string(open_.back()) + ">");
         }
-        if (document_[cursor_] != '<' || document_.substr(cursor_, 9) == "<![CDATA[") {
+        const char after = cursor_ + 1 < size ? document_[cursor_ + 1] : '\0';
+        if (document_[cursor_] != '<' || (after == '!' && document_.substr(cursor_, 9) == "<![CDATA[")) {
             if (open_.empty()) return fail("character data outside the document element");
             return read_text();
         }
-        const char after = cursor_ + 1 < size ? document_[cursor_ + 1] : '\0';
         if (after == '/') return read_end_tag();
         if (after == '!' || after == '?') {
             if (document_.substr(cursor_, 9) == "<!DOCTYPE") return fail("document type declarations are not supported");
@@ -158,12 +158,17 @@ bool XmlReader::skip_comment_or_instruction() {
     return true;
 }
 
-std::string_view XmlReader::read_name() {
+std::string_view XmlReader::read_name(std::string_view* local) {
     const std::size_t start = cursor_;
     const std::size_t size = document_.size();
     if (cursor_ >= size || !has_class(document_[cursor_], kNameStart)) return {};
+    std::size_t local_start = document_[cursor_] == ':' ? cursor_ + 1 : cursor_;
     ++cursor_;
-    while (cursor_ < size && has_class(document_[cursor_], kName)) ++cursor_;
+    while (cursor_ < size && has_class(document_[cursor_], kName)) {
+        if (document_[cursor_] == ':') local_start = cursor_ + 1;
+        ++cursor_;
+    }
+    if (local != nullptr) *local = document_.substr(local_start, cursor_ - local_start);
     return document_.substr(start, cursor_ - start);
 }
 
@@ -325,7 +330,8 @@ XmlReader::Event XmlReader::read_start_tag() {
     if (open_.empty() && seen_root_) return fail("extra content after the document element");
     if (open_.size() >= kMaxDepth) return fail("elements nested deeper than " + std::to_string(kMaxDepth));
     ++cursor_;  // '<'
-    const std::string_view name = read_name();
+    std::string_view local;
+    const std::string_view name = read_name(&local);
     if (name.empty()) return fail("malformed start tag");
     attribute_storage_.clear();
     const std::size_t size = document_.size();
@@ -344,7 +350,7 @@ XmlReader::Event XmlReader::read_start_tag() {
                 }
             }
             name_ = name;
-            local_name_ = local_name_of(name);
+            local_name_ = local;
             depth_ = static_cast<int>(open_.size());
             seen_root_ = true;
             if (empty) return current_ = Event::EmptyElement;
@@ -374,7 +380,8 @@ XmlReader::Event XmlReader::read_start_tag() {
 
 XmlReader::Event XmlReader::read_end_tag() {
     cursor_ += 2;  // "</"
-    const std::string_view name = read_name();
+    std::string_view local;
+    const std::string_view name = read_name(&local);
     const std::size_t size = document_.size();
     while (cursor_ < size && has_class(document_[cursor_], kSpace)) ++cursor_;
     if (name.empty() || cursor_ >= size || document_[cursor_] != '>') return fail("malformed end tag");
@@ -384,7 +391,7 @@ XmlReader::Event XmlReader::read_end_tag() {
     ++cursor_;
     open_.pop_back();
     name_ = name;
-    local_name_ = local_name_of(name);
+    local_name_ = local;
     depth_ = static_cast<int>(open_.size());
     return current_ = Event::EndElement;
 }

@@ -102,7 +102,8 @@ private:
     // Appends the text of the reference at the cursor ('&') to `out`.
     bool append_reference(std::string& out);
     bool read_attribute_value(char quote, Attribute& attribute);
-    std::string_view read_name();
+    // A name at the cursor, and its part after the last ':' in `local`.
+    std::string_view read_name(std::string_view* local = nullptr);
 
     std::string_view document_;
     std::size_t cursor_ = 0;
