@@ -31,10 +31,11 @@ TEST(TextBody, ParagraphsAndRuns) {
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(paragraph_text(parsed.paragraphs[1]), "first\nsecond<7>");
     EXPECT_EQ(runs[1].kind, RunKind::Break);
-    EXPECT_EQ(runs[1].properties, RunProperties{});
+    EXPECT_EQ(runs[1].properties, std::nullopt);
     EXPECT_EQ(runs[3].kind, RunKind::Field);
     EXPECT_EQ(runs[3].field_type, "slidenum");
-    EXPECT_EQ(runs[3].properties.size_pt, 9.0f);
+    ASSERT_TRUE(runs[3].properties);
+    EXPECT_EQ(runs[3].properties->size_pt, 9.0f);
     EXPECT_FALSE(parsed.list_style) << "an empty lstStyle is dropped";
 }
 

@@ -111,7 +111,8 @@ const char* run_kind_name(RunKind kind) {
 }
 
 PyObject* run_dict(const Run& run) {
-    const RunProperties& p = run.properties;
+    static const RunProperties no_properties;
+    const RunProperties& p = run.properties ? *run.properties : no_properties;
     DictBuilder dict;
     const bool ok = dict.set(kText, new_str(run.text)) && dict.set(kKind, PyUnicode_FromString(run_kind_name(run.kind))) &&
                     dict.set(kFieldType, run.kind == RunKind::Field ? optional_str(run.field_type) : none()) &&

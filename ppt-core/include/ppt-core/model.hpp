@@ -222,7 +222,9 @@ struct Run {
     std::string text;
     RunKind kind = RunKind::Text;
     std::optional<std::string> field_type;
-    RunProperties properties;
+    // Absent when the run has no rPr; on the heap for the same reason as
+    // the paragraph's properties.
+    Boxed<RunProperties> properties;
     friend bool operator==(const Run&, const Run&) = default;
 };
 
