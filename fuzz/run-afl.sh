@@ -17,7 +17,11 @@ mkdir -p "$WORK"
 LIB_TARGET="${LIBRARY//-/_}"
 
 export AFL_USE_ASAN=1 AFL_USE_UBSAN=1
-cmake -S "$ROOT" -B "$WORK/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Configuring needs the OCR engine's headers from the `openvino` package: use
+# the project's virtual environment (scripts/setup.sh) when there is one.
+PYTHON_FOR_CMAKE="$ROOT/.venv/bin/python"
+[ -x "$PYTHON_FOR_CMAKE" ] || PYTHON_FOR_CMAKE="$(command -v "${PYTHON:-python3}")"
+cmake -S "$ROOT" -B "$WORK/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython_EXECUTABLE="$PYTHON_FOR_CMAKE" \
     -DCMAKE_CXX_COMPILER=afl-g++ -DDECKFORGE_BUILD_MODULE=OFF -DDECKFORGE_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$WORK/build" --target "$LIB_TARGET" >/dev/null
 afl-g++ -std=c++23 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all \
