@@ -48,6 +48,17 @@ PyObject* argument_type_error(const char* function, const char* argument, const 
     return nullptr;
 }
 
+std::optional<std::string> copy_bytes_argument(const char* function, PyObject* argument) {
+    if (!PyBytes_Check(argument)) {
+        argument_type_error(function, "data", "bytes", argument);
+        return std::nullopt;
+    }
+    char* data = nullptr;
+    Py_ssize_t size = 0;
+    if (PyBytes_AsStringAndSize(argument, &data, &size) != 0) return std::nullopt;
+    return std::string(data, static_cast<std::size_t>(size));
+}
+
 bool ensure_exception_types() {
     if (exports[0].type != nullptr) return true;
     for (std::size_t i = 0; i < exports.size(); ++i) {

@@ -60,16 +60,12 @@ PyObject* module_open(PyObject*, PyObject* argument) {
 
 PyObject* module_open_bytes(PyObject*, PyObject* argument) {
     return guarded([&]() -> PyObject* {
-        if (!PyBytes_Check(argument)) return argument_type_error("open_bytes", "data", "bytes", argument);
-        char* data = nullptr;
-        Py_ssize_t size = 0;
-        if (PyBytes_AsStringAndSize(argument, &data, &size) != 0) return nullptr;
-        // Copied while the lock is held: the caller may share the object.
-        const std::string bytes(data, static_cast<std::size_t>(size));
+        const std::optional<std::string> bytes = copy_bytes_argument("open_bytes", argument);
+        if (!bytes) return nullptr;
         CoreResult<PresentationModel> model = std::unexpected(CoreError::invalid_argument("not loaded"));
         {
             GilRelease release;
-            model = load_presentation(bytes);
+            model = load_presentation(*bytes);
         }
         return wrap_model(model);
     });

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,9 @@ void locate_openvino_package() {
     static bool located = false;
     if (located) return;
     Ref util = Ref::steal(PyImport_ImportModule("importlib.util"));
-    Ref spec = util ? Ref::steal(PyObject_CallMethod(util.get(), "find_spec", "s", "openvino")) : Ref();
-    Ref locations = spec && spec.get() != Py_None
-                        ? Ref::steal(PyObject_GetAttrString(spec.get(), "submodule_search_locations"))
+    Ref found = util ? Ref::steal(PyObject_CallMethod(util.get(), "find_spec", "s", "openvino")) : Ref();
+    Ref locations = found && found.get() != Py_None
+                        ? Ref::steal(PyObject_GetAttrString(found.get(), "submodule_search_locations"))
                         : Ref();
     Ref iterator = locations && locations.get() != Py_None ? Ref::steal(PyObject_GetIter(locations.get())) : Ref();
     Ref first = iterator ? Ref::steal(PyIter_Next(iterator.get())) : Ref();
@@ -74,11 +75,9 @@ PyObject* line_dict(const OcrLine& line) {
 
 PyObject* module_ocr_image(PyObject*, PyObject* argument) {
     return guarded([&]() -> PyObject* {
-        if (!PyBytes_Check(argument)) return argument_type_error("ocr_image", "data", "bytes", argument);
-        char* data = nullptr;
-        Py_ssize_t size = 0;
-        if (PyBytes_AsStringAndSize(argument, &data, &size) != 0) return nullptr;
-        const std::vector<std::uint8_t> bytes(data, data + size);
+        const std::optional<std::string> bytes = copy_bytes_argument("ocr_image", argument);
+        if (!bytes) return nullptr;
+        const std::span<const std::uint8_t> encoded(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
         locate_openvino_package();
 
         CoreResult<std::vector<OcrLine>> lines = std::unexpected(CoreError::ocr("not run"));
@@ -89,7 +88,7 @@ PyObject* module_ocr_image(PyObject*, PyObject* argument) {
             EngineSlot& slot = engine_slot();
             std::lock_guard guard(slot.lock);
             if (!slot.engine) slot.engine.emplace();
-            lines = ocr_bytes(*slot.engine, bytes);
+            lines = ocr_bytes(*slot.engine, encoded);
         }
         if (!lines) return raise_core_error(lines.error());
         Ref list = Ref::steal(PyList_New(0));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -64,6 +65,11 @@ std::string type_name_of(PyObject* object);
 // Raises TypeError for an argument of the wrong type, naming the function
 // and the argument as CPython's own conversions do.
 PyObject* argument_type_error(const char* function, const char* argument, const char* expected, PyObject* got);
+
+// The bytes of a `data` argument that must be bytes (or a subclass), copied
+// while the interpreter lock is held since the caller may share the object;
+// nothing, with TypeError set, for anything else.
+std::optional<std::string> copy_bytes_argument(const char* function, PyObject* argument);
 
 // Runs body, turning a C++ exception into a Python one. No exception may
 // cross into the interpreter: allocation failure becomes MemoryError.
