@@ -12,8 +12,9 @@ as_root() {
 }
 
 install_system_packages() {
-    local packages=(g++ pkg-config libzip-dev libdeflate-dev zlib1g-dev libgtest-dev qpdf
-        fonts-liberation2 fonts-noto-cjk
+    local packages=(g++ pkg-config libzip-dev libdeflate-dev zlib1g-dev libgtest-dev qpdf poppler-utils
+        libfontconfig-dev libfreetype-dev libutf8proc-dev
+        fonts-liberation2 fonts-noto-core fonts-noto-cjk fonts-crosextra-carlito fonts-crosextra-caladea
         libpng-dev libjpeg-dev libgif-dev libtiff-dev libwebp-dev)
     # Headers and venv support only when the interpreter lacks them (a
     # distribution python3 rather than a self-built one).

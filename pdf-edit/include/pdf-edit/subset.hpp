@@ -1,0 +1,23 @@
+// TrueType subsetting for embedding: every glyph id of the source face is
+// kept, glyphs that are not drawn are emptied, so no renumbering is needed.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace deckforge::edit {
+
+// Glyph id -> the character it stands for, in ascending glyph id.
+using GlyphUse = std::map<std::uint16_t, char32_t>;
+
+// A standalone TrueType font holding the used glyphs (with .notdef and
+// composite components), or nothing when the face cannot be subset.
+std::optional<std::string> subset_font(std::string_view font_bytes, std::uint32_t face_index, const GlyphUse& use);
+
+// Six uppercase letters derived from the glyph use.
+std::string subset_tag(const GlyphUse& use);
+
+}  // namespace deckforge::edit

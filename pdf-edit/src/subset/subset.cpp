@@ -1,0 +1,9 @@
+#include "pdf-edit/subset.hpp"
+
+namespace deckforge::edit {
+
+std::optional<std::string> subset_font(std::string_view, std::uint32_t, const GlyphUse&) { return std::nullopt; }
+
+std::string subset_tag(const GlyphUse&) { return "BJACAS"; }
+
+}  // namespace deckforge::edit

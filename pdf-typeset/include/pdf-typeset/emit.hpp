@@ -1,0 +1,42 @@
+// Page content emission and document assembly: page descriptions to a
+// complete PDF through the object layer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "pdf-core/document.hpp"
+#include "pdf-edit/subset.hpp"
+#include "pdf-image/imagedoc.hpp"
+#include "pdf-typeset/faces.hpp"
+#include "pdf-typeset/page.hpp"
+
+namespace deckforge::typeset {
+
+using edit::GlyphUse;
+
+// The number form of content streams: integers bare, otherwise at most four
+// decimals with trailing zeros removed; not finite gives "0".
+std::string format_number(double x);
+void append_number(std::string& out, double x);
+
+// The content stream of one page. opacity_states maps an opacity pair, as
+// the bit patterns of its two values, to its ExtGState number.
+std::string emit_page_content(const std::vector<DrawItem>& items, double page_height,
+                              std::span<const UsedFont> fonts,
+                              const std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t>& opacity_states);
+
+// Adds the five objects of one embedded font and returns the Type0
+// dictionary's reference.
+pdf::Result<pdf::Reference> embed_font(const UsedFont& font, pdf::Document& document, const GlyphUse& use);
+
+// The ToUnicode character map text for a glyph use.
+std::string to_unicode_cmap(const GlyphUse& use);
+
+pdf::Result<std::string> emit_pdf(const std::vector<DrawPage>& pages, std::span<const UsedFont> fonts,
+                                  std::span<const image::ImageRecord> images);
+
+}  // namespace deckforge::typeset

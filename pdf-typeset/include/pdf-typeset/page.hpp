@@ -1,0 +1,142 @@
+// The page description the renderer hands to the page builder: items in
+// drawing order, in points, origin at the top-left corner, y growing down.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace deckforge::typeset {
+
+// Components nominally in 0..1; clamped when written.
+struct PageRgb {
+    double r = 0.0;
+    double g = 0.0;
+    double b = 0.0;
+    friend bool operator==(const PageRgb&, const PageRgb&) = default;
+};
+
+enum class FillRule : std::uint8_t { NonZero, EvenOdd };
+
+namespace seg {
+struct MoveTo {
+    double x = 0.0, y = 0.0;
+    friend bool operator==(const MoveTo&, const MoveTo&) = default;
+};
+struct LineTo {
+    double x = 0.0, y = 0.0;
+    friend bool operator==(const LineTo&, const LineTo&) = default;
+};
+// Cubic Bezier: two control points, then the end point.
+struct CurveTo {
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0;
+    friend bool operator==(const CurveTo&, const CurveTo&) = default;
+};
+struct Close {
+    friend bool operator==(const Close&, const Close&) = default;
+};
+}  // namespace seg
+
+using PathSegment = std::variant<seg::MoveTo, seg::LineTo, seg::CurveTo, seg::Close>;
+
+struct PathStroke {
+    PageRgb color;
+    double width = 1.0;
+    double opacity = 1.0;
+    std::uint8_t cap = 0;   // 0 butt, 1 round, 2 projecting square
+    std::uint8_t join = 0;  // 0 miter, 1 round, 2 bevel
+    std::vector<double> dash;  // empty: solid
+    friend bool operator==(const PathStroke&, const PathStroke&) = default;
+};
+
+struct PathFill {
+    PageRgb color;
+    double opacity = 1.0;
+    FillRule rule = FillRule::NonZero;
+    friend bool operator==(const PathFill&, const PathFill&) = default;
+};
+
+// x' = a x + c y + e, y' = b x + d y + f, in the top-left, y-down space.
+struct Affine {
+    double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
+    friend bool operator==(const Affine&, const Affine&) = default;
+};
+
+struct DrawItem;
+
+namespace draw {
+// (x, y) is the start of the baseline; font indexes the document's used fonts.
+struct Text {
+    std::string text;  // UTF-8
+    std::uint32_t font = 0;
+    double size = 0.0;
+    PageRgb color;
+    double x = 0.0, y = 0.0;
+    friend bool operator==(const Text&, const Text&) = default;
+};
+struct FillRect {
+    double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
+    PageRgb color;
+    friend bool operator==(const FillRect&, const FillRect&) = default;
+};
+struct StrokeRect {
+    double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
+    PageRgb color;
+    double width = 1.0;
+    friend bool operator==(const StrokeRect&, const StrokeRect&) = default;
+};
+struct Line {
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    PageRgb color;
+    double width = 1.0;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+struct FillCircle {
+    double cx = 0.0, cy = 0.0, r = 0.0;
+    PageRgb color;
+    friend bool operator==(const FillCircle&, const FillCircle&) = default;
+};
+// image indexes the document's registered images.
+struct Image {
+    std::uint32_t image = 0;
+    double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
+    friend bool operator==(const Image&, const Image&) = default;
+};
+struct Path {
+    std::vector<PathSegment> segments;
+    std::optional<PathStroke> stroke;
+    std::optional<PathFill> fill;
+    friend bool operator==(const Path&, const Path&) = default;
+};
+struct Group {
+    std::optional<Affine> transform;
+    std::vector<DrawItem> children;
+    std::optional<std::vector<PathSegment>> clip;
+    friend bool operator==(const Group&, const Group&) = default;
+};
+}  // namespace draw
+
+struct DrawItem {
+    // Alternatives in the order of the item kinds.
+    using Value = std::variant<draw::Text, draw::FillRect, draw::StrokeRect, draw::Line, draw::FillCircle,
+                               draw::Image, draw::Path, draw::Group>;
+    Value value;
+
+    DrawItem() = default;
+    template <class T>
+        requires std::is_constructible_v<Value, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, DrawItem>)
+    DrawItem(T&& v) : value(std::forward<T>(v)) {}
+
+    friend bool operator==(const DrawItem&, const DrawItem&) = default;
+};
+
+// A width or height that is not finite and positive stands for 595.32.
+struct DrawPage {
+    std::vector<DrawItem> items;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+}  // namespace deckforge::typeset
