@@ -1,5 +1,5 @@
-// TrueType subsetting for embedding: every glyph id of the source face is
-// kept, glyphs that are not drawn are emptied, so no renumbering is needed.
+// Font subsetting for embedding: every glyph id of the source face is kept,
+// glyphs that are not drawn are emptied, so no renumbering is needed.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,19 @@ namespace deckforge::edit {
 // Glyph id -> the character it stands for, in ascending glyph id.
 using GlyphUse = std::map<std::uint16_t, char32_t>;
 
-// A standalone TrueType font holding the used glyphs (with .notdef and
-// composite components), or nothing when the face cannot be subset.
-std::optional<std::string> subset_font(std::string_view font_bytes, std::uint32_t face_index, const GlyphUse& use);
+enum class OutlineFormat : std::uint8_t {
+    TrueType,  // glyf outlines: embedded as FontFile2 under a CIDFontType2
+    Cff,       // CFF outlines in an OpenType wrapper: FontFile3 /OpenType under a CIDFontType0
+};
+
+struct SubsetFont {
+    std::string bytes;  // a standalone font file (never a collection)
+    OutlineFormat format = OutlineFormat::TrueType;
+};
+
+// A standalone font holding the used glyphs (with .notdef and composite
+// components or subroutines), or nothing when the face cannot be subset.
+std::optional<SubsetFont> subset_font(std::string_view font_bytes, std::uint32_t face_index, const GlyphUse& use);
 
 // Six uppercase letters derived from the glyph use.
 std::string subset_tag(const GlyphUse& use);

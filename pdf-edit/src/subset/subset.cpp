@@ -2,7 +2,7 @@
 
 namespace deckforge::edit {
 
-std::optional<std::string> subset_font(std::string_view, std::uint32_t, const GlyphUse&) { return std::nullopt; }
+std::optional<SubsetFont> subset_font(std::string_view, std::uint32_t, const GlyphUse&) { return std::nullopt; }
 
 std::string subset_tag(const GlyphUse&) { return "BJACAS"; }
 
