@@ -88,6 +88,7 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+    friend struct FaceDatabaseAccess;
 };
 
 bool face_is_bold(const FaceEntry& face);    // weight >= 600
