@@ -1,0 +1,144 @@
+#include "flow/line_breaking.hpp"
+
+#include <cmath>
+
+namespace deckforge::typeset::flow {
+namespace {
+
+// Rounding slack when a piece exactly fills a line.
+constexpr double fit_tolerance = 1e-6;
+
+class Breaker {
+public:
+    Breaker(const ShapedText& text, double scale, LineWidths widths, std::vector<LinePiece>& line, LineSink& sink)
+        : text_(text), scale_(scale), widths_(widths), line_(line), sink_(sink) {
+        line_.clear();
+    }
+
+    void run() {
+        const std::span<const Piece> pieces = text_.pieces;
+        std::size_t i = 0;
+        while (i < pieces.size()) {
+            const Piece& piece = pieces[i];
+            switch (piece.kind) {
+                case PieceKind::HardBreak:
+                    finish(true, false);
+                    soft_start_ = false;
+                    ++i;
+                    break;
+                case PieceKind::Space:
+                case PieceKind::Tab:
+                    // Blanks that a soft break carried over do not indent the line.
+                    if (!(line_.empty() && soft_start_)) {
+                        const double width = piece.kind == PieceKind::Space
+                                                 ? piece.em * size(piece)
+                                                 : (std::floor(x_ / tab_interval) + 1.0) * tab_interval - x_;
+                        place(static_cast<std::uint32_t>(i), piece.first_char, piece.end_char, width);
+                    }
+                    ++i;
+                    break;
+                case PieceKind::Word: {
+                    std::size_t end = i + 1;
+                    double width = piece.em * size(piece);
+                    for (; end < pieces.size() && pieces[end].glued; ++end) width += pieces[end].em * size(pieces[end]);
+                    if (has_word_ && x_ + width > limit() + fit_tolerance) soft_break();
+                    if (x_ + width > limit() + fit_tolerance) {
+                        split(i, end);
+                    } else {
+                        for (std::size_t k = i; k < end; ++k)
+                            place(static_cast<std::uint32_t>(k), pieces[k].first_char, pieces[k].end_char,
+                                  pieces[k].em * size(pieces[k]));
+                    }
+                    i = end;
+                    break;
+                }
+            }
+        }
+        finish(false, true);
+    }
+
+private:
+    double size(const Piece& piece) const { return scaled_size(text_.runs[piece.run].size, scale_); }
+    double limit() const { return first_ ? widths_.first : widths_.rest; }
+
+    bool same_style(const Piece& a, const Piece& b) const {
+        const ShapedRun& ra = text_.runs[a.run];
+        const ShapedRun& rb = text_.runs[b.run];
+        // Decorations are compared too: a merged piece draws one underline.
+        return a.font == b.font && std::abs(size(a) - size(b)) <= 1e-6 && ra.color == rb.color &&
+               ra.underline == rb.underline && ra.strike == rb.strike;
+    }
+
+    void place(std::uint32_t index, std::uint32_t first_char, std::uint32_t end_char, double width) {
+        const Piece& piece = text_.pieces[index];
+        if (piece.kind == PieceKind::Word && !line_.empty()) {
+            LinePiece& last = line_.back();
+            const Piece& before = text_.pieces[last.piece];
+            if (before.kind == PieceKind::Word && last.end_char == first_char && same_style(before, piece)) {
+                last.end_char = end_char;
+                last.width += width;
+                x_ += width;
+                return;
+            }
+        }
+        line_.push_back({index, first_char, end_char, x_, width});
+        x_ += width;
+        if (piece.kind == PieceKind::Word) has_word_ = true;
+    }
+
+    // Places a word too long for a line character by character, ending
+    // lines where the next character does not fit; each line keeps one.
+    void split(std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const Piece& piece = text_.pieces[k];
+            const double piece_size = size(piece);
+            std::uint32_t start = piece.first_char;
+            double pending = 0.0;
+            for (std::uint32_t c = piece.first_char; c < piece.end_char; ++c) {
+                const double width = text_.char_em[c] * piece_size;
+                if ((has_word_ || c > start) && x_ + pending + width > limit() + fit_tolerance) {
+                    if (c > start) place(static_cast<std::uint32_t>(k), start, c, pending);
+                    soft_break();
+                    start = c;
+                    pending = 0.0;
+                }
+                pending += width;
+            }
+            if (piece.end_char > start) place(static_cast<std::uint32_t>(k), start, piece.end_char, pending);
+        }
+    }
+
+    void soft_break() {
+        finish(false, false);
+        soft_start_ = true;
+    }
+
+    void finish(bool hard, bool last) {
+        while (!line_.empty() && text_.pieces[line_.back().piece].kind == PieceKind::Space) line_.pop_back();
+        const double width = line_.empty() ? 0.0 : line_.back().x + line_.back().width;
+        sink_.line({line_, width, first_, last, hard});
+        line_.clear();
+        x_ = 0.0;
+        has_word_ = false;
+        first_ = false;
+    }
+
+    const ShapedText& text_;
+    double scale_;
+    LineWidths widths_;
+    std::vector<LinePiece>& line_;
+    LineSink& sink_;
+    double x_ = 0.0;
+    bool has_word_ = false;
+    bool soft_start_ = false;
+    bool first_ = true;
+};
+
+}  // namespace
+
+void break_lines(const ShapedText& text, double scale, LineWidths widths, std::vector<LinePiece>& scratch,
+                 LineSink& sink) {
+    Breaker(text, scale, widths, scratch, sink).run();
+}
+
+}  // namespace deckforge::typeset::flow

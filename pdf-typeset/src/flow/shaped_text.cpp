@@ -1,0 +1,132 @@
+#include "flow/shaped_text.hpp"
+
+#include <algorithm>
+
+#include "flow/char_class.hpp"
+#include "utf8.hpp"
+
+namespace deckforge::typeset::flow {
+namespace {
+
+// Cuts one run's characters into pieces, continuing the word left open by
+// the run before.
+class Shaper {
+public:
+    Shaper(DocumentContext& context, ShapedText& out) : context_(context), out_(out) {}
+
+    void add_run(const TextRun& run) {
+        const auto run_index = static_cast<std::uint32_t>(out_.runs.size());
+        out_.runs.push_back({run.size, run.color, run.underline, run.strike});
+        face_ = context_.resolve_family(run.family, run.bold, run.italic);
+        if (!first_face_) first_face_ = face_.face;
+        run_ = run_index;
+        space_font_.reset();
+        open_word_ = false;
+
+        const std::string_view text = run.text;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            const std::size_t start = pos;
+            const char32_t c = next_code_point(text, pos);
+            switch (classify(c)) {
+                case CharClass::Tab:
+                    end_word();
+                    push_piece(PieceKind::Tab, space_font(), false);
+                    break;
+                case CharClass::LineFeed:
+                    end_word();
+                    push_piece(PieceKind::HardBreak, space_font(), false);
+                    break;
+                case CharClass::Dropped:
+                    break;
+                case CharClass::Cjk:
+                    end_word();
+                    push_piece(PieceKind::Word, context_.face_for_char(face_, c), false);
+                    add_char(c, text.substr(start, pos - start));
+                    break;
+                case CharClass::Space:
+                    end_word();
+                    push_piece(PieceKind::Space, space_font(), false);
+                    add_char(U' ', " ");
+                    break;
+                case CharClass::Other: {
+                    const std::uint32_t font = context_.face_for_char(face_, c);
+                    if (!open_word_ || out_.pieces.back().font != font) {
+                        push_piece(PieceKind::Word, font, in_word_);
+                        open_word_ = true;
+                    }
+                    in_word_ = true;
+                    add_char(c, text.substr(start, pos - start));
+                    break;
+                }
+            }
+        }
+    }
+
+    void finish() {
+        const bool has_content = std::any_of(out_.pieces.begin(), out_.pieces.end(),
+                                             [](const Piece& p) { return p.kind != PieceKind::HardBreak; });
+        const bool has_break = std::any_of(out_.pieces.begin(), out_.pieces.end(),
+                                           [](const Piece& p) { return p.kind == PieceKind::HardBreak; });
+        // Only lines without pieces need it; loading the face otherwise
+        // would put an unused font into the document.
+        if (first_face_ && (!has_content || has_break)) out_.empty_line_font = context_.use_face(*first_face_);
+    }
+
+private:
+    void end_word() {
+        open_word_ = false;
+        in_word_ = false;
+    }
+
+    std::uint32_t space_font() {
+        if (!space_font_) space_font_ = context_.face_for_char(face_, U' ');
+        return *space_font_;
+    }
+
+    void push_piece(PieceKind kind, std::uint32_t font, bool glued) {
+        const auto at = static_cast<std::uint32_t>(out_.char_em.size());
+        out_.pieces.push_back({kind, glued, run_, font, at, at, 0.0});
+        // A CJK character or a space is complete on its own.
+        open_word_ = false;
+    }
+
+    // Appends a character to the last piece. `bytes` is its UTF-8 form in
+    // the run; a malformed sequence is stored as U+FFFD.
+    void add_char(char32_t c, std::string_view bytes) {
+        Piece& piece = out_.pieces.back();
+        const UsedFont& font = context_.fonts()[piece.font];
+        const double em = advance(font, glyph_for(font, c), 1.0);
+        if (c == 0xFFFD)
+            append_utf8(out_.text, c);
+        else
+            out_.text.append(bytes);
+        out_.char_offset.push_back(static_cast<std::uint32_t>(out_.text.size()));
+        out_.char_em.push_back(em);
+        piece.end_char = static_cast<std::uint32_t>(out_.char_em.size());
+        piece.em += em;
+    }
+
+    DocumentContext& context_;
+    ShapedText& out_;
+    ResolvedFace face_;
+    std::optional<FaceId> first_face_;
+    std::uint32_t run_ = 0;
+    std::optional<std::uint32_t> space_font_;
+    bool open_word_ = false;  // the last piece is a word that may grow
+    bool in_word_ = false;    // the next word character continues a word
+};
+
+}  // namespace
+
+ShapedText shape_runs(DocumentContext& context, std::span<const TextRun> runs) {
+    ShapedText out;
+    Shaper shaper(context, out);
+    for (const TextRun& run : runs) {
+        if (usable_size(run.size)) shaper.add_run(run);
+    }
+    shaper.finish();
+    return out;
+}
+
+}  // namespace deckforge::typeset::flow

@@ -1,0 +1,67 @@
+// Runs cut into measured pieces: words, spaces, tabs and hard breaks, each
+// in one used font. Shaping resolves fonts and glyphs once, so the same text
+// can be broken into lines at several font scales without touching the
+// fonts again.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf-typeset/context.hpp"
+#include "pdf-typeset/flow.hpp"
+
+namespace deckforge::typeset::flow {
+
+enum class PieceKind : std::uint8_t { Word, Space, Tab, HardBreak };
+
+struct Piece {
+    PieceKind kind = PieceKind::Word;
+    // Continues the word before it (another font or run inside one word):
+    // no line break may fall between the two.
+    bool glued = false;
+    std::uint32_t run = 0;   // index into ShapedText::runs
+    std::uint32_t font = 0;  // used-font index
+    std::uint32_t first_char = 0;
+    std::uint32_t end_char = 0;  // one past the last character
+    double em = 0.0;             // width at a size of 1 pt
+};
+
+struct ShapedRun {
+    double size = 0.0;  // unscaled
+    PageRgb color;
+    bool underline = false;
+    bool strike = false;
+};
+
+struct ShapedText {
+    // The characters kept, in order; every white space character as " ".
+    std::string text;
+    // Byte offset of each character in `text`, plus one for the end.
+    std::vector<std::uint32_t> char_offset{0};
+    // Advance of each character at a size of 1 pt.
+    std::vector<double> char_em;
+    std::vector<Piece> pieces;
+    std::vector<ShapedRun> runs;  // the runs of usable size
+    // Metrics for a line without pieces: the first usable run's face.
+    std::optional<std::uint32_t> empty_line_font;
+
+    std::string_view text_of(std::uint32_t first_char, std::uint32_t end_char) const {
+        return std::string_view(text).substr(char_offset[first_char], char_offset[end_char] - char_offset[first_char]);
+    }
+};
+
+inline bool usable_size(double size) { return std::isfinite(size) && size > 0.0; }
+
+// Run sizes at a font scale; a scale of 1 leaves them exactly as given.
+inline double scaled_size(double size, double scale) { return std::abs(scale - 1.0) < 1e-6 ? size : size * scale; }
+
+// Resolves each usable run's family and every character's face (raising
+// the context's degradations) and cuts the text into pieces.
+ShapedText shape_runs(DocumentContext& context, std::span<const TextRun> runs);
+
+}  // namespace deckforge::typeset::flow
