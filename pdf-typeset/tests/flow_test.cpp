@@ -425,10 +425,16 @@ TEST_F(Flow, AnchorPlacesTheContent) {
         SCOPED_TRACE(c.lines);
         TextFrame frame = frame_of(lines_of(c.lines, 12), 200, 40);
         frame.anchor = c.anchor;
-        const auto drawn = texts(layout_frame(context(), frame));
+        frame.paragraphs[0].runs[0].underline = true;
+        const auto items = layout_frame(context(), frame);
+        const auto drawn = texts(items);
         ASSERT_FALSE(drawn.empty());
         EXPECT_NEAR(drawn[0]->x, 100, eps);
         EXPECT_NEAR(drawn[0]->y, 50 + c.top + line - depth, 1e-9);
+        // Rules move with their text.
+        const draw::Line& under = *rules(items).at(0);
+        EXPECT_NEAR(under.x1, 100, eps);
+        EXPECT_NEAR(under.y1, drawn[0]->y - context().fonts()[font(sans)].underline_position * 12, 1e-9);
     }
 }
 

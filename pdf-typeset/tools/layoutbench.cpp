@@ -87,7 +87,8 @@ std::vector<TextFrame> generate(std::size_t& bytes, std::size_t& characters) {
             const int runs = 1 + static_cast<int>(random.below(3));
             for (int r = 0; r < runs; ++r) {
                 if (random.below(4) == 0) {
-                    block.runs.push_back(make_run(cjk_text(random, 10 + random.below(40)), "Noto Sans CJK SC", size, false));
+                    std::string text = cjk_text(random, 10 + static_cast<int>(random.below(40)));
+                    block.runs.push_back(make_run(std::move(text), "Noto Sans CJK SC", size, false));
                 } else {
                     const char* family = random.below(2) == 0 ? "Calibri" : "Liberation Serif";
                     block.runs.push_back(make_run(latin_text(random, 5 + random.below(25)), family, size, r == 1));

@@ -76,7 +76,8 @@ public:
             first_available_ = std::max(right_edge - first_start_, 1.0);
             rest_available_ = std::max(right_edge - left_, 1.0);
             constexpr double unlimited = std::numeric_limits<double>::infinity();
-            const LineWidths widths = wrap_ ? LineWidths{first_available_, rest_available_} : LineWidths{unlimited, unlimited};
+            const LineWidths widths =
+                wrap_ ? LineWidths{first_available_, rest_available_} : LineWidths{unlimited, unlimited};
             break_lines(paragraph.text, scale_, widths, scratch_, *this);
         }
         pending_ += positive_or_zero(block.space_after);
@@ -173,18 +174,25 @@ private:
         const Piece& piece = text.pieces[placed.piece];
         const ShapedRun& run = text.runs[piece.run];
         const double size = scaled_size(run.size, scale_);
+        // Items are built in place: g++ 12 warns falsely about copying a
+        // converted DrawItem.
         if (placed.end_char > placed.first_char) {
-            items_->emplace_back().value.emplace<draw::Text>(std::string(text.text_of(placed.first_char, placed.end_char)),
-                                                             piece.font, size, run.color, x, baseline);
+            std::string drawn(text.text_of(placed.first_char, placed.end_char));
+            items_->emplace_back().value.emplace<draw::Text>(std::move(drawn), piece.font, size, run.color, x, baseline);
         }
         if (width <= tolerance) return;
         const UsedFont& font = fonts_[piece.font];
-        if (run.underline) rule(x, width, baseline - font.underline_position * size, font.underline_thickness * size, run.color);
-        if (run.strike) rule(x, width, baseline - font.strikeout_position * size, font.strikeout_size * size, run.color);
+        if (run.underline) {
+            rule(x, width, baseline - font.underline_position * size, font.underline_thickness * size, run.color);
+        }
+        if (run.strike) {
+            rule(x, width, baseline - font.strikeout_position * size, font.strikeout_size * size, run.color);
+        }
     }
 
     void rule(double x, double width, double y, double thickness, const PageRgb& color) {
-        items_->emplace_back().value.emplace<draw::Line>(x, y, x + width, y, color, std::max(thickness, min_rule_width));
+        const double line_width = std::max(thickness, min_rule_width);
+        items_->emplace_back().value.emplace<draw::Line>(x, y, x + width, y, color, line_width);
     }
 
     const std::vector<UsedFont>& fonts_;
