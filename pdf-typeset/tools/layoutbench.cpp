@@ -119,6 +119,12 @@ int main() {
     DocumentContext context = std::move(*created);
 
     std::size_t items = 0;
+    // Frames that overflow at full size go through the shrink search.
+    std::size_t shrunk = 0;
+    for (const TextFrame& frame : frames) {
+        const double height = measure_paragraphs(context, frame.paragraphs, frame.x1 - frame.x0, frame.wrap).height;
+        shrunk += frame.font_scale && height > frame.y1 - frame.y0;
+    }
     const auto start = std::chrono::steady_clock::now();
     for (const TextFrame& frame : frames) items += layout_frame(context, frame).size();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -126,9 +132,9 @@ int main() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
-        "{\"frames\": %zu, \"bytes\": %zu, \"characters\": %zu, \"items\": %zu, \"seconds\": %.4f, "
+        "{\"frames\": %zu, \"shrunk_frames\": %zu, \"bytes\": %zu, \"characters\": %zu, \"items\": %zu, \"seconds\": %.4f, "
         "\"characters_per_second\": %.0f, \"peak_rss_kb\": %ld, \"used_fonts\": %zu, \"degradations\": %zu}\n",
-        frames.size(), bytes, characters, items, seconds, static_cast<double>(characters) / seconds,
+        frames.size(), shrunk, bytes, characters, items, seconds, static_cast<double>(characters) / seconds,
         usage.ru_maxrss, context.fonts().size(), context.degradations().size());
     return 0;
 }
