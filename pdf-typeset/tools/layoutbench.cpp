@@ -132,7 +132,8 @@ int main() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
-        "{\"frames\": %zu, \"shrunk_frames\": %zu, \"bytes\": %zu, \"characters\": %zu, \"items\": %zu, \"seconds\": %.4f, "
+        "{\"frames\": %zu, \"shrunk_frames\": %zu, \"bytes\": %zu, \"characters\": %zu, \"items\": %zu, "
+        "\"seconds\": %.4f, "
         "\"characters_per_second\": %.0f, \"peak_rss_kb\": %ld, \"used_fonts\": %zu, \"degradations\": %zu}\n",
         frames.size(), shrunk, bytes, characters, items, seconds, static_cast<double>(characters) / seconds,
         usage.ru_maxrss, context.fonts().size(), context.degradations().size());

@@ -178,7 +178,8 @@ private:
         // converted DrawItem.
         if (placed.end_char > placed.first_char) {
             std::string drawn(text.text_of(placed.first_char, placed.end_char));
-            items_->emplace_back().value.emplace<draw::Text>(std::move(drawn), piece.font, size, run.color, x, baseline);
+            items_->emplace_back().value.emplace<draw::Text>(std::move(drawn), piece.font, size, run.color, x,
+                                                             baseline);
         }
         if (width <= tolerance) return;
         const UsedFont& font = fonts_[piece.font];
