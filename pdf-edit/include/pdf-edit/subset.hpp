@@ -27,6 +27,11 @@ struct SubsetFont {
 // components or subroutines), or nothing when the face cannot be subset.
 std::optional<SubsetFont> subset_font(std::string_view font_bytes, std::uint32_t face_index, const GlyphUse& use);
 
+// One face of a collection (or a whole single font) as a standalone font
+// file with the same tables, for when a face is embedded whole; nothing when
+// there is no such face or its table directory is inconsistent.
+std::optional<std::string> extract_face(std::string_view font_bytes, std::uint32_t face_index);
+
 // Six uppercase letters derived from the glyph use.
 std::string subset_tag(const GlyphUse& use);
 
