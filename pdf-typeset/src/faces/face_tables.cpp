@@ -87,7 +87,7 @@ RawMetrics read_metrics(const ft::Face& face) {
     const bool has_os2 = !os2.empty();
 
     if (head != nullptr) {
-        m.units_per_em = head->Units_Per_EM;
+        m.units_per_em = face.units_per_em_was_zero() ? 0 : head->Units_Per_EM;
         m.bbox = {head->xMin, head->yMin, head->xMax, head->yMax};
     }
     const auto selection = ft::read_u16(os2, kOs2Selection).value_or(0);

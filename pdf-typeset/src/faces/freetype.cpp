@@ -57,19 +57,67 @@ std::shared_ptr<Library> Library::create() {
 
 Library::~Library() { FT_Done_FreeType(library_); }
 
-std::optional<Face> Face::open(std::shared_ptr<Library> library, FontBytes bytes, std::uint32_t index) {
-    if (library == nullptr || index > kMaxFaceIndex || bytes.empty()) return std::nullopt;
+namespace {
+
+FT_Face open_face(FT_Library library, const FontBytes& bytes, std::uint32_t index) {
     FT_Open_Args args{};
     args.flags = FT_OPEN_MEMORY;
     args.memory_base = reinterpret_cast<const FT_Byte*>(bytes.view().data());
     args.memory_size = static_cast<FT_Long>(bytes.size());
     FT_Face face = nullptr;
-    if (FT_Open_Face(library->get(), &args, static_cast<FT_Long>(index), &face) != 0) return std::nullopt;
-    return Face(std::move(library), std::move(bytes), face);
+    if (FT_Open_Face(library, &args, static_cast<FT_Long>(index), &face) != 0) return nullptr;
+    return face;
+}
+
+// Where the face's head.unitsPerEm lies in the file, read from the table
+// directory (of the collection's face when the file is a collection).
+std::optional<std::size_t> units_per_em_offset(std::string_view bytes, std::uint32_t index) {
+    std::size_t directory = 0;
+    if (bytes.substr(0, 4) == "ttcf") {
+        const auto count = read_u16(bytes, 10);
+        const auto high = read_u16(bytes, 12 + 4 * std::size_t{index});
+        const auto low = read_u16(bytes, 14 + 4 * std::size_t{index});
+        if (!count || index >= *count || !high || !low) return std::nullopt;
+        directory = std::size_t{*high} << 16 | *low;
+    } else if (index != 0) {
+        return std::nullopt;
+    }
+    const auto tables = read_u16(bytes, directory + 4);
+    if (!tables) return std::nullopt;
+    for (std::size_t i = 0; i < *tables; ++i) {
+        const std::size_t record = directory + 12 + 16 * i;
+        if (record + 16 > bytes.size()) return std::nullopt;
+        if (bytes.substr(record, 4) != "head") continue;
+        const std::size_t at = std::size_t{*read_u16(bytes, record + 8)} << 16 | *read_u16(bytes, record + 10);
+        if (at > bytes.size() || bytes.size() - at < 20) return std::nullopt;
+        return at + 18;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Face> Face::open(std::shared_ptr<Library> library, FontBytes bytes, std::uint32_t index) {
+    if (library == nullptr || index > kMaxFaceIndex || bytes.empty()) return std::nullopt;
+    if (FT_Face face = open_face(library->get(), bytes, index)) return Face(std::move(library), std::move(bytes), face);
+    const auto at = units_per_em_offset(bytes.view(), index);
+    if (!at || read_u16(bytes.view(), *at) != 0) return std::nullopt;
+    std::string copy(bytes.view());
+    copy[*at] = static_cast<char>(1000 >> 8);
+    copy[*at + 1] = static_cast<char>(1000 & 0xFF);
+    auto patched = FontBytes::owned(std::move(copy));
+    FT_Face face = open_face(library->get(), patched, index);
+    if (face == nullptr) return std::nullopt;
+    Face result(std::move(library), std::move(patched), face);
+    result.units_per_em_was_zero_ = true;
+    return result;
 }
 
 Face::Face(Face&& other) noexcept
-    : library_(std::move(other.library_)), bytes_(std::move(other.bytes_)), face_(std::exchange(other.face_, nullptr)) {}
+    : library_(std::move(other.library_)),
+      bytes_(std::move(other.bytes_)),
+      face_(std::exchange(other.face_, nullptr)),
+      units_per_em_was_zero_(other.units_per_em_was_zero_) {}
 
 Face& Face::operator=(Face&& other) noexcept {
     if (this != &other) {
@@ -77,6 +125,7 @@ Face& Face::operator=(Face&& other) noexcept {
         face_ = std::exchange(other.face_, nullptr);
         bytes_ = std::move(other.bytes_);
         library_ = std::move(other.library_);
+        units_per_em_was_zero_ = other.units_per_em_was_zero_;
     }
     return *this;
 }

@@ -37,6 +37,9 @@ class Face {
 public:
     // Nothing when the bytes hold no face at that index. Only indexes below
     // 65536 are accepted: FreeType reads the upper bits as a named instance.
+    // A face whose head table gives 0 units per em (which FreeType refuses)
+    // is opened from a copy that says 1000, the scale its values are read
+    // with anyway; units_per_em_was_zero() tells.
     static std::optional<Face> open(std::shared_ptr<Library> library, FontBytes bytes, std::uint32_t index);
     Face(Face&& other) noexcept;
     Face& operator=(Face&& other) noexcept;
@@ -45,6 +48,7 @@ public:
     FT_Face get() const { return face_; }
     const FontBytes& bytes() const { return bytes_; }
     bool is_sfnt() const;
+    bool units_per_em_was_zero() const { return units_per_em_was_zero_; }
     // The raw bytes of a table; empty when the face has none.
     std::string table(FT_ULong tag) const;
     bool has_table(FT_ULong tag) const;
@@ -55,6 +59,7 @@ private:
     std::shared_ptr<Library> library_;
     FontBytes bytes_;
     FT_Face face_ = nullptr;
+    bool units_per_em_was_zero_ = false;
 };
 
 // Big-endian reads that yield nothing past the end.
