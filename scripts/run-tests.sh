@@ -22,4 +22,5 @@ fi
 (cd "$BUILD" && "$VENV/bin/ctest" --output-on-failure)
 
 cd "$ROOT"
-DECKFORGE_PDFINSPECT="$BUILD/pdf-core/pdfinspect" "$VENV/bin/python" -m pytest -q tests
+DECKFORGE_PDFINSPECT="$BUILD/pdf-core/pdfinspect" DECKFORGE_SUBSETFONT="$BUILD/pdf-edit/subsetfont" \
+    "$VENV/bin/python" -m pytest -q tests
