@@ -23,11 +23,14 @@ using edit::GlyphUse;
 std::string format_number(double x);
 void append_number(std::string& out, double x);
 
-// The content stream of one page. opacity_states maps an opacity pair, as
-// the bit patterns of its two values, to its ExtGState number.
+// An opacity pair (fill, stroke) as the bit patterns of its two values.
+using OpacityKey = std::pair<std::uint64_t, std::uint64_t>;
+// Opacity pair -> its ExtGState number.
+using OpacityStates = std::map<OpacityKey, std::uint32_t>;
+
+// The content stream of one page.
 std::string emit_page_content(const std::vector<DrawItem>& items, double page_height,
-                              std::span<const UsedFont> fonts,
-                              const std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t>& opacity_states);
+                              std::span<const UsedFont> fonts, const OpacityStates& opacity_states);
 
 // Adds the five objects of one embedded font and returns the Type0
 // dictionary's reference.

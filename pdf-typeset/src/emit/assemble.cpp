@@ -1,0 +1,202 @@
+// Document assembly: a fixed skeleton (catalog and empty page tree) opened
+// with the reader, extended through the change-set with fonts, opacity
+// states, images and pages, then saved whole.
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "utf8.hpp"
+#include "emit/opacity.hpp"
+#include "emit/pdf_names.hpp"
+#include "pdf-typeset/emit.hpp"
+
+namespace deckforge::typeset {
+namespace {
+
+using pdf::Array;
+using pdf::Dictionary;
+using pdf::Object;
+using pdf::Reference;
+
+// A4 width in points, for page sizes that make no sense.
+constexpr double fallback_page_size = 595.32;
+
+constexpr std::string_view skeleton =
+    "%PDF-1.7\n"
+    "%\xE2\xE3\xCF\xD3\n"
+    "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+    "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
+    "xref\n0 3\n"
+    "0000000000 65535 f \n"
+    "0000000015 00000 n \n"
+    "0000000064 00000 n \n"
+    "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n116\n%%EOF";
+
+double page_dimension(double value) { return std::isfinite(value) && value > 0.0 ? value : fallback_page_size; }
+
+struct PageUsage {
+    std::set<std::uint32_t> fonts;
+    std::set<std::uint32_t> images;
+    std::set<OpacityKey> opacity;
+};
+
+struct Usage {
+    std::vector<PageUsage> pages;
+    std::vector<GlyphUse> glyphs;  // per font
+    std::vector<bool> font_used;
+};
+
+class UsageWalker {
+public:
+    UsageWalker(Usage& usage, std::span<const UsedFont> fonts, std::size_t image_count)
+        : usage_(usage), fonts_(fonts), image_count_(image_count) {}
+
+    void walk(const std::vector<DrawItem>& items, PageUsage& page) {
+        for (const auto& item : items) {
+            if (const auto* text = std::get_if<draw::Text>(&item.value)) {
+                if (text->font >= fonts_.size()) continue;
+                page.fonts.insert(text->font);
+                usage_.font_used[text->font] = true;
+                GlyphUse& use = usage_.glyphs[text->font];
+                for (std::size_t pos = 0; pos < text->text.size();) {
+                    const char32_t character = next_code_point(text->text, pos);
+                    // The character met last wins for a shared glyph.
+                    use[glyph_for(fonts_[text->font], character)] = character;
+                }
+            } else if (const auto* image = std::get_if<draw::Image>(&item.value)) {
+                if (image->image < image_count_) page.images.insert(image->image);
+            } else if (const auto* path = std::get_if<draw::Path>(&item.value)) {
+                const auto pair = opacity_pair(*path);
+                if ((path->fill || path->stroke) && !is_opaque(pair)) page.opacity.insert(opacity_key(pair));
+            } else if (const auto* group = std::get_if<draw::Group>(&item.value)) {
+                walk(group->children, page);
+            }
+        }
+    }
+
+private:
+    Usage& usage_;
+    std::span<const UsedFont> fonts_;
+    std::size_t image_count_;
+};
+
+Object image_object(const image::ImageRecord& record) {
+    Dictionary dict;
+    dict.set("Type", pdf_name("XObject"));
+    dict.set("Subtype", pdf_name("Image"));
+    dict.set("BitsPerComponent", std::int64_t{8});
+    dict.set("Width", static_cast<std::int64_t>(record.width));
+    dict.set("Height", static_cast<std::int64_t>(record.height));
+    if (record.kind == 1) {
+        dict.set("ColorSpace", pdf_name(record.colour == 0 ? "DeviceRGB" : "DeviceGray"));
+        dict.set("Filter", pdf_name("FlateDecode"));
+        return pdf::Stream{std::move(dict), pdf::flate_encode(record.data)};
+    }
+    if (record.colour == 4) {
+        dict.set("ColorSpace", pdf_name("DeviceCMYK"));
+        // CMYK JPEGs from common producers store inverted samples.
+        Array decode;
+        for (int i = 0; i < 4; ++i) {
+            decode.emplace_back(std::int64_t{1});
+            decode.emplace_back(std::int64_t{0});
+        }
+        dict.set("Decode", std::move(decode));
+    } else {
+        dict.set("ColorSpace", pdf_name(record.colour == 1 ? "DeviceGray" : "DeviceRGB"));
+    }
+    dict.set("Filter", pdf_name("DCTDecode"));
+    return pdf::Stream{std::move(dict), record.data};
+}
+
+Dictionary named_references(std::string_view prefix, const std::set<std::uint32_t>& indices,
+                            const std::map<std::uint32_t, Reference>& references) {
+    Dictionary dict;
+    for (const auto index : indices) dict.set(std::string(prefix) + std::to_string(index), references.at(index));
+    return dict;
+}
+
+}  // namespace
+
+pdf::Result<std::string> emit_pdf(const std::vector<DrawPage>& pages, std::span<const UsedFont> fonts,
+                                  std::span<const image::ImageRecord> images) {
+    Usage usage;
+    usage.pages.resize(pages.size());
+    usage.glyphs.resize(fonts.size());
+    usage.font_used.assign(fonts.size(), false);
+    UsageWalker walker(usage, fonts, images.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) walker.walk(pages[i].items, usage.pages[i]);
+
+    auto document = pdf::Document::open(std::make_shared<const std::string>(skeleton), true);
+    if (!document) return std::unexpected(document.error());
+
+    std::map<std::uint32_t, Reference> font_refs;
+    for (std::uint32_t i = 0; i < fonts.size(); ++i) {
+        if (!usage.font_used[i]) continue;
+        const auto ref = embed_font(fonts[i], *document, usage.glyphs[i]);
+        if (!ref) return std::unexpected(ref.error());
+        font_refs.emplace(i, *ref);
+    }
+
+    std::set<OpacityKey> all_pairs;
+    for (const auto& page : usage.pages) all_pairs.insert(page.opacity.begin(), page.opacity.end());
+    OpacityStates state_numbers;
+    std::map<std::uint32_t, Reference> state_refs;
+    for (const auto& key : all_pairs) {
+        const auto n = static_cast<std::uint32_t>(state_numbers.size());
+        Dictionary state;
+        state.set("Type", pdf_name("ExtGState"));
+        state.set("ca", std::bit_cast<double>(key.first));
+        state.set("CA", std::bit_cast<double>(key.second));
+        const auto ref = document->add_object(std::move(state));
+        if (!ref) return std::unexpected(ref.error());
+        state_numbers.emplace(key, n);
+        state_refs.emplace(n, *ref);
+    }
+
+    std::set<std::uint32_t> all_images;
+    for (const auto& page : usage.pages) all_images.insert(page.images.begin(), page.images.end());
+    std::map<std::uint32_t, Reference> image_refs;
+    for (const auto index : all_images) {
+        const auto ref = document->add_object(image_object(images[index]));
+        if (!ref) return std::unexpected(ref.error());
+        image_refs.emplace(index, *ref);
+    }
+
+    Array kids;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const DrawPage& page = pages[i];
+        const PageUsage& used = usage.pages[i];
+        const double width = page_dimension(page.width);
+        const double height = page_dimension(page.height);
+        const auto content = document->add_object(
+            pdf::Stream{Dictionary{}, emit_page_content(page.items, height, fonts, state_numbers)});
+        if (!content) return std::unexpected(content.error());
+
+        Dictionary resources;
+        if (!used.fonts.empty()) resources.set("Font", named_references("F", used.fonts, font_refs));
+        if (!used.images.empty()) resources.set("XObject", named_references("Im", used.images, image_refs));
+        if (!used.opacity.empty()) {
+            std::set<std::uint32_t> numbers;
+            for (const auto& key : used.opacity) numbers.insert(state_numbers.at(key));
+            resources.set("ExtGState", named_references("GS", numbers, state_refs));
+        }
+        Dictionary page_dict;
+        page_dict.set("Type", pdf_name("Page"));
+        page_dict.set("Parent", Reference{2, 0});
+        page_dict.set("MediaBox", Array{Object(0.0), Object(0.0), Object(width), Object(height)});
+        page_dict.set("Contents", *content);
+        page_dict.set("Resources", std::move(resources));
+        const auto page_ref = document->add_object(std::move(page_dict));
+        if (!page_ref) return std::unexpected(page_ref.error());
+        kids.emplace_back(*page_ref);
+    }
+
+    Dictionary tree;
+    tree.set("Type", pdf_name("Pages"));
+    tree.set("Count", static_cast<std::int64_t>(pages.size()));
+    tree.set("Kids", std::move(kids));
+    if (auto replaced = document->set_object(2, 0, std::move(tree)); !replaced) return std::unexpected(replaced.error());
+    return document->save(pdf::SaveOptions{});
+}
+
+}  // namespace deckforge::typeset

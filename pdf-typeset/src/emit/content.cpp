@@ -1,0 +1,208 @@
+// Content streams: one growable buffer per page, operators written directly,
+// y flipped from the page description's top-left origin.
+#include <algorithm>
+#include <cmath>
+
+#include "utf8.hpp"
+#include "emit/opacity.hpp"
+#include "pdf-typeset/emit.hpp"
+
+namespace deckforge::typeset {
+namespace {
+
+// Control-point distance that makes four cubic arcs approximate a circle.
+constexpr double kappa = 0.5522847498307935;
+
+class ContentWriter {
+public:
+    ContentWriter(double page_height, std::span<const UsedFont> fonts, const OpacityStates& states)
+        : height_(page_height), fonts_(fonts), states_(states) {}
+
+    std::string take() { return std::move(out_); }
+
+    void items(const std::vector<DrawItem>& items) {
+        for (const auto& item : items) std::visit([this](const auto& value) { write(value); }, item.value);
+    }
+
+private:
+    void numbers(std::initializer_list<double> values) {
+        for (const double value : values) {
+            append_number(out_, value);
+            out_ += ' ';
+        }
+    }
+    void op(std::string_view name) {
+        out_ += name;
+        out_ += '\n';
+    }
+    void color(const PageRgb& c, std::string_view name) {
+        numbers({clamp_unit(c.r), clamp_unit(c.g), clamp_unit(c.b)});
+        op(name);
+    }
+    static double clamp_unit(double v) { return std::isnan(v) ? v : std::clamp(v, 0.0, 1.0); }
+    double flip(double y) const { return height_ - y; }
+
+    void segments(const std::vector<PathSegment>& path) {
+        for (const auto& segment : path) {
+            if (const auto* m = std::get_if<seg::MoveTo>(&segment)) {
+                numbers({m->x, flip(m->y)});
+                op("m");
+            } else if (const auto* l = std::get_if<seg::LineTo>(&segment)) {
+                numbers({l->x, flip(l->y)});
+                op("l");
+            } else if (const auto* c = std::get_if<seg::CurveTo>(&segment)) {
+                numbers({c->x1, flip(c->y1), c->x2, flip(c->y2), c->x3, flip(c->y3)});
+                op("c");
+            } else {
+                op("h");
+            }
+        }
+    }
+
+    void write(const draw::Text& text) {
+        if (text.font >= fonts_.size()) return;
+        const UsedFont& font = fonts_[text.font];
+        op("BT");
+        out_ += "/F";
+        out_ += std::to_string(text.font);
+        out_ += ' ';
+        numbers({text.size});
+        op("Tf");
+        color(text.color, "rg");
+        out_ += "1 0 0 1 ";
+        numbers({text.x, flip(text.y)});
+        op("Tm");
+        out_ += '<';
+        static constexpr char hex[] = "0123456789ABCDEF";
+        for (std::size_t pos = 0; pos < text.text.size();) {
+            const std::uint16_t glyph = glyph_for(font, next_code_point(text.text, pos));
+            for (int shift = 12; shift >= 0; shift -= 4) out_ += hex[(glyph >> shift) & 0xF];
+        }
+        out_ += "> ";
+        op("Tj");
+        op("ET");
+    }
+    void write(const draw::FillRect& r) {
+        color(r.color, "rg");
+        numbers({r.x, height_ - r.y - r.h, r.w, r.h});
+        op("re f");
+    }
+    void write(const draw::StrokeRect& r) {
+        color(r.color, "RG");
+        numbers({r.width});
+        op("w");
+        numbers({r.x, height_ - r.y - r.h, r.w, r.h});
+        op("re S");
+    }
+    void write(const draw::Line& l) {
+        color(l.color, "RG");
+        numbers({l.width});
+        op("w");
+        numbers({l.x1, flip(l.y1)});
+        out_ += "m ";
+        numbers({l.x2, flip(l.y2)});
+        op("l S");
+    }
+    void write(const draw::FillCircle& c) {
+        color(c.color, "rg");
+        const double y = flip(c.cy);
+        const double k = kappa * c.r;
+        numbers({c.cx + c.r, y});
+        op("m");
+        numbers({c.cx + c.r, y + k, c.cx + k, y + c.r, c.cx, y + c.r});
+        op("c");
+        numbers({c.cx - k, y + c.r, c.cx - c.r, y + k, c.cx - c.r, y});
+        op("c");
+        numbers({c.cx - c.r, y - k, c.cx - k, y - c.r, c.cx, y - c.r});
+        op("c");
+        numbers({c.cx + k, y - c.r, c.cx + c.r, y - k, c.cx + c.r, y});
+        op("c");
+        op("f");
+    }
+    void write(const draw::Image& image) {
+        op("q");
+        numbers({image.w});
+        out_ += "0 0 ";
+        numbers({image.h, image.x, height_ - image.y - image.h});
+        op("cm");
+        out_ += "/Im";
+        out_ += std::to_string(image.image);
+        op(" Do");
+        op("Q");
+    }
+    void write(const draw::Path& path) {
+        if (!path.fill && !path.stroke) return;
+        op("q");
+        const auto pair = opacity_pair(path);
+        if (!is_opaque(pair)) {
+            if (const auto found = states_.find(opacity_key(pair)); found != states_.end()) {
+                out_ += "/GS";
+                out_ += std::to_string(found->second);
+                op(" gs");
+            }
+        }
+        if (path.fill) color(path.fill->color, "rg");
+        if (path.stroke) {
+            const PathStroke& stroke = *path.stroke;
+            color(stroke.color, "RG");
+            numbers({stroke.width});
+            op("w");
+            if (stroke.cap != 0) {
+                out_ += std::to_string(stroke.cap);
+                op(" J");
+            }
+            if (stroke.join != 0) {
+                out_ += std::to_string(stroke.join);
+                op(" j");
+            }
+            if (!stroke.dash.empty()) {
+                out_ += '[';
+                for (std::size_t i = 0; i < stroke.dash.size(); ++i) {
+                    if (i > 0) out_ += ' ';
+                    append_number(out_, stroke.dash[i]);
+                }
+                op("] 0 d");
+            }
+        }
+        segments(path.segments);
+        const bool even_odd = path.fill && path.fill->rule == FillRule::EvenOdd;
+        if (path.fill && path.stroke) {
+            op(even_odd ? "B*" : "B");
+        } else if (path.fill) {
+            op(even_odd ? "f*" : "f");
+        } else {
+            op("S");
+        }
+        op("Q");
+    }
+    void write(const draw::Group& group) {
+        op("q");
+        if (group.transform) {
+            const Affine& m = *group.transform;
+            numbers({m.a, -m.b, -m.c, m.d, m.c * height_ + m.e, height_ - m.d * height_ - m.f});
+            op("cm");
+        }
+        if (group.clip) {
+            segments(*group.clip);
+            op("W n");
+        }
+        items(group.children);
+        op("Q");
+    }
+
+    double height_;
+    std::span<const UsedFont> fonts_;
+    const OpacityStates& states_;
+    std::string out_;
+};
+
+}  // namespace
+
+std::string emit_page_content(const std::vector<DrawItem>& items, double page_height, std::span<const UsedFont> fonts,
+                              const OpacityStates& opacity_states) {
+    ContentWriter writer(page_height, fonts, opacity_states);
+    writer.items(items);
+    return writer.take();
+}
+
+}  // namespace deckforge::typeset

@@ -1,0 +1,31 @@
+// Opacity pairs of paths: (fill opacity, stroke opacity), each clamped to
+// [0, 1] with non-finite values counting as opaque. Pairs are keyed by the
+// bit patterns of the two values, which for clamped values is numeric order.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "pdf-typeset/emit.hpp"
+
+namespace deckforge::typeset {
+
+using OpacityPair = std::pair<double, double>;
+
+inline double clamp_opacity(double value) { return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 1.0; }
+
+inline OpacityPair opacity_pair(const draw::Path& path) {
+    return {path.fill ? clamp_opacity(path.fill->opacity) : 1.0,
+            path.stroke ? clamp_opacity(path.stroke->opacity) : 1.0};
+}
+
+inline bool is_opaque(const OpacityPair& pair) { return pair.first == 1.0 && pair.second == 1.0; }
+
+inline OpacityKey opacity_key(const OpacityPair& pair) {
+    return {std::bit_cast<std::uint64_t>(pair.first), std::bit_cast<std::uint64_t>(pair.second)};
+}
+
+}  // namespace deckforge::typeset
