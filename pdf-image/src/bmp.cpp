@@ -1,13 +1,12 @@
 // BMP, decoded here: core (OS/2) and info headers up to V5; 1, 2, 4 and
 // 8-bit palettes, 16/24/32-bit colour with or without bit fields, RLE4 and
-// RLE8; bottom-up and top-down rows. Alpha is ignored.
+// RLE8; bottom-up and top-down rows, to RGB. Alpha is ignored.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "decoder_support.hpp"
 #include "formats.hpp"
 
 namespace deckforge::image {
@@ -64,7 +63,7 @@ struct Header {
     std::vector<Colour> palette;
 };
 
-std::expected<Header, std::string> read_header(Bytes bytes) {
+Decoded<Header> read_header(Bytes bytes) {
     if (bytes.size() < kFileHeader + 12) return codec_failure("bmp", "truncated header");
     Header header;
     header.pixel_offset = le32(bytes, 10);
@@ -154,7 +153,7 @@ std::expected<Header, std::string> read_header(Bytes bytes) {
 
 class Canvas {
 public:
-    Canvas(RgbImage& image, const Header& header) : image_(image), header_(header) {}
+    Canvas(Frame& image, const Header& header) : image_(image), header_(header) {}
 
     // File rows run bottom-up unless the height was negative.
     std::uint8_t* row(std::uint32_t file_row) {
@@ -173,11 +172,11 @@ public:
     }
 
 private:
-    RgbImage& image_;
+    Frame& image_;
     const Header& header_;
 };
 
-std::expected<void, std::string> read_uncompressed(Bytes bytes, const Header& header, RgbImage& image) {
+Decoded<void> read_uncompressed(Bytes bytes, const Header& header, Frame& image) {
     const std::uint64_t row_bits = std::uint64_t{header.width} * header.bits;
     const std::uint64_t stride = (row_bits + 31) / 32 * 4;
     // The last row's padding may be missing.
@@ -211,7 +210,7 @@ std::expected<void, std::string> read_uncompressed(Bytes bytes, const Header& he
     return {};
 }
 
-std::expected<void, std::string> read_run_length(Bytes bytes, const Header& header, RgbImage& image) {
+Decoded<void> read_run_length(Bytes bytes, const Header& header, Frame& image) {
     Canvas canvas(image, header);
     const bool nibbles = header.compression == kRle4;
     std::size_t at = header.pixel_offset;
@@ -262,13 +261,13 @@ std::expected<void, std::string> read_run_length(Bytes bytes, const Header& head
 
 }  // namespace
 
-DecodeResult decode_bmp(Bytes bytes, std::size_t limit) {
+Decoded<Frame> decode_bmp(Bytes bytes, const DecodeLimits& limits) {
     auto header = read_header(bytes);
     if (!header) return std::unexpected(std::move(header.error()));
     const unsigned channels = header->bits == 32 || header->alpha ? 4 : 3;
-    if (auto fits = check_decoded_size("bmp", header->width, header->height, channels, 1, limit); !fits)
+    if (auto fits = check_decoded_size("bmp", header->width, header->height, channels, 1, limits); !fits)
         return std::unexpected(std::move(fits.error()));
-    auto image = allocate_rgb("bmp", header->width, header->height, limit);
+    auto image = allocate_frame("bmp", header->width, header->height, false, false, limits);
     if (!image) return image;
     const bool run_length = header->compression == kRle8 || header->compression == kRle4;
     if (auto done = run_length ? read_run_length(bytes, *header, *image) : read_uncompressed(bytes, *header, *image);

@@ -1,38 +1,80 @@
 #include "decoder_support.hpp"
 
+#include <algorithm>
 #include <cctype>
-#include <limits>
 
 namespace deckforge::image {
 
-std::expected<void, std::string> check_decoded_size(std::string_view codec, std::uint64_t width,
-                                                    std::uint64_t height, std::uint64_t channels,
-                                                    std::uint64_t bytes_per_sample, std::size_t limit) {
-    if (width == 0 || height == 0) return codec_failure(codec, "zero-sized image");
-    std::uint64_t bytes = width;
-    for (const std::uint64_t factor : {height, channels, bytes_per_sample}) {
+Decoded<void> check_memory(std::string_view codec, std::uint64_t count, std::uint64_t factor_a,
+                           std::uint64_t factor_b, const DecodeLimits& limits) {
+    std::uint64_t bytes = count;
+    for (const std::uint64_t factor : {factor_a, factor_b}) {
         if (factor != 0 && bytes > std::numeric_limits<std::uint64_t>::max() / factor)
-            return codec_failure(codec, "image exceeds the memory limit");
+            return codec_failure(codec, "image exceeds the memory limit", Failure::memory);
         bytes *= factor;
     }
-    if (bytes > limit) {
-        return codec_failure(codec, std::to_string(width) + "x" + std::to_string(height) +
-                                        " image exceeds the memory limit");
+    if (bytes > limits.memory) return codec_failure(codec, "image exceeds the memory limit", Failure::memory);
+    return {};
+}
+
+Decoded<void> check_decoded_size(std::string_view codec, std::uint64_t width, std::uint64_t height,
+                                 std::uint64_t channels, std::uint64_t bytes_per_sample, const DecodeLimits& limits) {
+    if (width == 0 || height == 0) return codec_failure(codec, "zero-sized image", Failure::zero_size);
+    if (width > limits.max_side || height > limits.max_side)
+        return codec_failure(codec, "image dimension exceeds cap", Failure::dimension_cap);
+    // Both sides fit in 32 bits here or the memory check below refuses them.
+    const bool product_overflows = width > std::numeric_limits<std::uint32_t>::max() ||
+                                   height > std::numeric_limits<std::uint32_t>::max();
+    if (!product_overflows && width * height > limits.max_pixels)
+        return codec_failure(codec, "image pixel count exceeds cap", Failure::pixel_cap);
+    if (product_overflows || !check_memory(codec, width * height, channels, bytes_per_sample, limits)) {
+        return codec_failure(codec,
+                             std::to_string(width) + "x" + std::to_string(height) + " image exceeds the memory limit",
+                             Failure::memory);
     }
     return {};
 }
 
-std::expected<RgbImage, std::string> allocate_rgb(std::string_view codec, std::uint64_t width,
-                                                  std::uint64_t height, std::size_t limit) {
-    if (auto fits = check_decoded_size(codec, width, height, 3, 1, limit); !fits)
+Decoded<Frame> allocate_frame(std::string_view codec, std::uint64_t width, std::uint64_t height, bool grey,
+                              bool alpha, const DecodeLimits& limits) {
+    const std::uint64_t channels = (grey ? 1 : 3) + (alpha ? 1 : 0);
+    if (auto fits = check_decoded_size(codec, width, height, channels, 1, limits); !fits)
         return std::unexpected(std::move(fits.error()));
     if (width > std::numeric_limits<std::uint32_t>::max() || height > std::numeric_limits<std::uint32_t>::max())
-        return codec_failure(codec, "image exceeds the memory limit");
-    RgbImage image;
-    image.width = static_cast<std::uint32_t>(width);
-    image.height = static_cast<std::uint32_t>(height);
-    image.samples.assign(static_cast<std::size_t>(width * height * 3), 0);
-    return image;
+        return codec_failure(codec, "image exceeds the memory limit", Failure::memory);
+    Frame frame;
+    frame.width = static_cast<std::uint32_t>(width);
+    frame.height = static_cast<std::uint32_t>(height);
+    frame.grey = grey;
+    const std::size_t pixels = static_cast<std::size_t>(width * height);
+    frame.samples.assign(pixels * (grey ? 1 : 3), 0);
+    if (alpha) frame.alpha.emplace(pixels, 0);
+    return frame;
+}
+
+Frame frame_from_interleaved(std::uint32_t width, std::uint32_t height, unsigned channels,
+                             std::vector<std::uint8_t> interleaved) {
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.grey = channels <= 2;
+    if (channels == 1 || channels == 3) {
+        frame.samples = std::move(interleaved);
+        return frame;
+    }
+    const std::size_t pixels = std::size_t{width} * height;
+    const unsigned colour = channels - 1;
+    std::vector<std::uint8_t> alpha(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* in = interleaved.data() + i * channels;
+        std::copy_n(in, colour, interleaved.data() + i * colour);
+        alpha[i] = in[colour];
+    }
+    interleaved.resize(pixels * colour);
+    interleaved.shrink_to_fit();
+    frame.samples = std::move(interleaved);
+    frame.alpha = std::move(alpha);
+    return frame;
 }
 
 std::string codec_error(std::string_view codec, std::string_view message) {

@@ -1,4 +1,4 @@
-// JPEG through libjpeg(-turbo). libjpeg reports errors through a callback
+// JPEG through libjpeg(-turbo), to 8-bit grey or RGB (CMYK converted). libjpeg reports errors through a callback
 // that must not return, so it longjmps out; the stages that call into the
 // library are plain functions over a trivially destructible job.
 #include <cstdio>  // jpeglib.h needs FILE and size_t first.
@@ -83,12 +83,11 @@ bool read_header(JpegJob* job, const std::uint8_t* data, std::size_t size, std::
     return true;
 }
 
-void to_rgb(const JpegJob* job, const JSAMPLE* in, std::uint8_t* out, JDIMENSION width) {
+// Grey and RGB rows are kept; CMYK becomes RGB.
+void to_frame_row(const JpegJob* job, const JSAMPLE* in, std::uint8_t* out, JDIMENSION width) {
     switch (job->components) {
     case 1:
-        for (JDIMENSION x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
-        break;
-    case 3: std::copy_n(in, std::size_t{width} * 3, out); break;
+    case 3: std::copy_n(in, std::size_t{width} * static_cast<unsigned>(job->components), out); break;
     default:
         // Naive CMYK; Adobe writes the inks inverted.
         for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
@@ -119,20 +118,20 @@ bool read_pixels(JpegJob* job, std::uint8_t* out, JSAMPLE* scratch) {
             std::snprintf(job->message, sizeof job->message, "decoder stalled");
             return false;
         }
-        to_rgb(job, scratch, out + std::size_t{y} * width * 3, width);
+        to_frame_row(job, scratch, out + std::size_t{y} * width * (job->components == 1 ? 1 : 3), width);
     }
     return true;
 }
 
 }  // namespace
 
-DecodeResult decode_jpeg(Bytes bytes, std::size_t limit) {
+Decoded<Frame> decode_jpeg(Bytes bytes, const DecodeLimits& limits) {
     JpegJob job{};
     struct Release {
         JpegJob& job;
         ~Release() { jpeg_destroy_decompress(&job.cinfo); }
     } release{job};
-    if (!read_header(&job, bytes.data(), bytes.size(), limit)) return codec_failure("jpeg", job.message);
+    if (!read_header(&job, bytes.data(), bytes.size(), limits.memory)) return codec_failure("jpeg", job.message);
 
     switch (job.cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -154,13 +153,13 @@ DecodeResult decode_jpeg(Bytes bytes, std::size_t limit) {
     job.inverted_cmyk = job.cinfo.saw_Adobe_marker;
     const JDIMENSION width = job.cinfo.image_width;
     const JDIMENSION height = job.cinfo.image_height;
-    if (auto fits = check_decoded_size("jpeg", width, height, static_cast<unsigned>(job.components), 1, limit); !fits)
+    if (auto fits = check_decoded_size("jpeg", width, height, static_cast<unsigned>(job.components), 1, limits); !fits)
         return std::unexpected(std::move(fits.error()));
-    auto image = allocate_rgb("jpeg", width, height, limit);
-    if (!image) return image;
+    auto frame = allocate_frame("jpeg", width, height, job.components == 1, false, limits);
+    if (!frame) return frame;
     std::vector<JSAMPLE> scratch(std::size_t{width} * static_cast<unsigned>(job.components));
-    if (!read_pixels(&job, image->samples.data(), scratch.data())) return codec_failure("jpeg", job.message);
-    return image;
+    if (!read_pixels(&job, frame->samples.data(), scratch.data())) return codec_failure("jpeg", job.message);
+    return frame;
 }
 
 }  // namespace deckforge::image

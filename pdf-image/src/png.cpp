@@ -1,6 +1,8 @@
-// PNG through libpng. libpng reports errors by longjmp, so the two stages that
-// call into it are plain functions over a trivially destructible job: nothing
-// with a destructor lives in a frame a longjmp can skip.
+// PNG through libpng, to 8-bit grey or RGB with alpha from an alpha channel
+// or a tRNS chunk; 16-bit samples are rounded to 8 bits. libpng reports
+// errors by longjmp, so the two stages that call into it are plain functions
+// over a trivially destructible job: nothing with a destructor lives in a
+// frame a longjmp can skip.
 #include <png.h>
 
 #include <csetjmp>
@@ -30,6 +32,7 @@ struct PngJob {
     png_size_t row_bytes = 0;
     png_byte channels = 0;
     png_byte output_depth = 0;
+    png_color palette[PNG_MAX_PALETTE_LENGTH] = {};
 };
 static_assert(std::is_trivially_destructible_v<PngJob>);
 
@@ -48,7 +51,22 @@ void on_read(png_structp png, png_bytep out, png_size_t length) {
     job->offset += length;
 }
 
-// Reads the header and sets up the conversion to 8-bit RGB.
+// A palette shorter than the bit depth allows is padded with its last entry,
+// so an index beyond the palette takes that colour rather than black.
+void pad_palette(PngJob* job) {
+    png_colorp palette = nullptr;
+    int count = 0;
+    if (!png_get_PLTE(job->png, job->info, &palette, &count) || count <= 0) return;
+    const int full = 1 << job->bit_depth;
+    if (count >= full || full > PNG_MAX_PALETTE_LENGTH) return;
+    // libpng frees its own table when given a new one: copy it out first.
+    std::memcpy(job->palette, palette, sizeof(png_color) * static_cast<std::size_t>(count));
+    for (int i = count; i < full; ++i) job->palette[i] = job->palette[count - 1];
+    png_set_PLTE(job->png, job->info, job->palette, full);
+}
+
+// Reads the header and sets up the conversion to 8-bit grey or RGB, with
+// alpha where the file has any (an alpha channel or a tRNS chunk).
 bool read_header(PngJob* job) {
     if (setjmp(png_jmpbuf(job->png))) return false;
     // The memory limit decides what is too large, not libpng's default of a
@@ -60,12 +78,13 @@ bool read_header(PngJob* job) {
                  nullptr, nullptr);
     job->has_trns = png_get_valid(job->png, job->info, PNG_INFO_tRNS) != 0;
 
-    if (job->color_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(job->png);
+    if (job->color_type == PNG_COLOR_TYPE_PALETTE) {
+        pad_palette(job);
+        png_set_palette_to_rgb(job->png);
+    }
     if (job->color_type == PNG_COLOR_TYPE_GRAY && job->bit_depth < 8) png_set_expand_gray_1_2_4_to_8(job->png);
+    if (job->has_trns) png_set_tRNS_to_alpha(job->png);
     if (job->bit_depth == 16) png_set_scale_16(job->png);
-    // Also removes the alpha a palette's tRNS chunk expands into.
-    png_set_strip_alpha(job->png);
-    if ((job->color_type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(job->png);
     png_set_interlace_handling(job->png);
     png_read_update_info(job->png, job->info);
     job->row_bytes = png_get_rowbytes(job->png, job->info);
@@ -95,7 +114,7 @@ unsigned native_channels(int color_type, bool has_trns) {
 
 }  // namespace
 
-DecodeResult decode_png(Bytes bytes, std::size_t limit) {
+Decoded<Frame> decode_png(Bytes bytes, const DecodeLimits& limits) {
     PngJob job;
     job.data = bytes.data();
     job.size = bytes.size();
@@ -111,18 +130,17 @@ DecodeResult decode_png(Bytes bytes, std::size_t limit) {
     if (!read_header(&job)) return codec_failure("png", job.message);
     const unsigned bytes_per_sample = job.bit_depth == 16 ? 2 : 1;
     if (auto fits = check_decoded_size("png", job.width, job.height, native_channels(job.color_type, job.has_trns),
-                                       bytes_per_sample, limit);
+                                       bytes_per_sample, limits);
         !fits)
         return std::unexpected(std::move(fits.error()));
-    auto image = allocate_rgb("png", job.width, job.height, limit);
-    if (!image) return image;
-    if (job.channels != 3 || job.output_depth != 8 || job.row_bytes != std::size_t{job.width} * 3)
+    const unsigned channels = job.channels;
+    if (channels < 1 || channels > 4 || job.output_depth != 8 || job.row_bytes != std::size_t{job.width} * channels)
         return codec_failure("png", "unexpected row layout after conversion");
-
+    std::vector<std::uint8_t> interleaved(job.row_bytes * job.height);
     std::vector<png_bytep> rows(job.height);
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = image->samples.data() + y * job.row_bytes;
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = interleaved.data() + y * job.row_bytes;
     if (!read_rows(&job, rows.data())) return codec_failure("png", job.message);
-    return image;
+    return frame_from_interleaved(job.width, job.height, channels, std::move(interleaved));
 }
 
 }  // namespace deckforge::image

@@ -1,8 +1,8 @@
 // TIFF through libtiff, read from memory, first directory only. Grey, RGB and
 // palette images of 1 to 32-bit integer or 16 to 64-bit float samples are
-// read sample by sample so alpha is dropped untouched and float data is
-// scaled from [0, 1]; everything else (CMYK, YCbCr, Lab, old-style JPEG, ...)
-// goes through libtiff's RGBA conversion.
+// read sample by sample, keeping grey as grey, an alpha extra sample as
+// alpha, and scaling float data from [0, 1]; everything else (CMYK, YCbCr,
+// Lab, old-style JPEG, ...) goes through libtiff's RGBA conversion to RGB.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -16,7 +16,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "decoder_support.hpp"
 #include "formats.hpp"
 
 namespace deckforge::image {
@@ -96,8 +95,9 @@ struct CloseTiff {
 };
 using TiffHandle = std::unique_ptr<TIFF, CloseTiff>;
 
-std::unexpected<std::string> tiff_failure(const TiffMessages& messages, const char* fallback) {
-    return codec_failure("tiff", messages.seen ? messages.text : fallback);
+std::unexpected<DecodeError> tiff_failure(const TiffMessages& messages, const char* fallback,
+                                          Failure failure = Failure::damaged) {
+    return codec_failure("tiff", messages.seen ? messages.text : fallback, failure);
 }
 
 std::optional<std::uint64_t> read_unsigned(Bytes bytes, std::uint64_t offset, unsigned size, bool little) {
@@ -113,7 +113,7 @@ std::optional<std::uint64_t> read_unsigned(Bytes bytes, std::uint64_t offset, un
 // Only the first image is decoded, but a directory chain that comes back on
 // itself marks a damaged file, so it fails. Offsets past the end end the
 // walk: libtiff judges the directories it reads itself.
-std::expected<void, std::string> check_directory_chain(Bytes bytes) {
+Decoded<void> check_directory_chain(Bytes bytes) {
     if (bytes.size() < 8) return {};
     const bool little = bytes[0] == 'I';
     const bool big = read_unsigned(bytes, 2, 2, little) == 43;
@@ -224,10 +224,10 @@ std::uint8_t sample_to_8(const Layout& layout, const std::uint8_t* row, std::uin
 }
 
 // All planes of the image as stored, plane after plane, row_bytes a row.
-std::expected<std::vector<std::uint8_t>, std::string> read_samples(TIFF* tif, const Layout& layout,
-                                                                   const TiffMessages& messages, std::size_t limit) {
+Decoded<std::vector<std::uint8_t>> read_samples(TIFF* tif, const Layout& layout, const TiffMessages& messages,
+                                                const DecodeLimits& limits) {
     const std::uint64_t plane_bytes = layout.row_bytes * layout.height;
-    if (auto fits = check_decoded_size("tiff", plane_bytes, layout.planes, 1, 1, limit); !fits)
+    if (auto fits = check_memory("tiff", plane_bytes, layout.planes, 1, limits); !fits)
         return std::unexpected(std::move(fits.error()));
     std::vector<std::uint8_t> samples(plane_bytes * layout.planes);
 
@@ -258,7 +258,7 @@ std::expected<std::vector<std::uint8_t>, std::string> read_samples(TIFF* tif, co
     if (tile_width == 0 || tile_height == 0 || tile_row_bytes == 0 || tile_bytes / tile_row_bytes < tile_height ||
         (tile_width * unit_bits) % 8 != 0)
         return codec_failure("tiff", "unsupported tile layout");
-    if (auto fits = check_decoded_size("tiff", tile_bytes, 1, 1, 1, limit); !fits)
+    if (auto fits = check_memory("tiff", tile_bytes, 1, 1, limits); !fits)
         return std::unexpected(std::move(fits.error()));
     std::vector<std::uint8_t> tile(tile_bytes);
     for (std::uint16_t plane = 0; plane < layout.planes; ++plane) {
@@ -285,7 +285,7 @@ struct Colormap {
     unsigned bits = 16;  // some writers store 8-bit values in the 16-bit table
 };
 
-std::expected<Colormap, std::string> read_colormap(TIFF* tif, const Layout& layout) {
+Decoded<Colormap> read_colormap(TIFF* tif, const Layout& layout) {
     Colormap map;
     std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
     if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue)
@@ -301,69 +301,120 @@ std::expected<Colormap, std::string> read_colormap(TIFF* tif, const Layout& layo
     return map;
 }
 
-DecodeResult convert_samples(TIFF* tif, const Layout& layout, const std::vector<std::uint8_t>& samples,
-                             std::size_t limit) {
+// Where an alpha extra sample sits among a pixel's samples, and whether the
+// colour was stored multiplied by it.
+struct AlphaSample {
+    unsigned index = 0;
+    bool associated = false;
+};
+
+std::optional<AlphaSample> find_alpha(TIFF* tif, const Layout& layout) {
+    const unsigned colour = layout.photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    if (layout.photometric == PHOTOMETRIC_PALETTE || layout.samples_per_pixel <= colour) return std::nullopt;
+    std::uint16_t count = 0;
+    const std::uint16_t* kinds = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0 || kinds == nullptr)
+        return std::nullopt;
+    if (kinds[0] != EXTRASAMPLE_ASSOCALPHA && kinds[0] != EXTRASAMPLE_UNASSALPHA) return std::nullopt;
+    return AlphaSample{colour, kinds[0] == EXTRASAMPLE_ASSOCALPHA};
+}
+
+// Divides premultiplied colour by its alpha, so that the frame holds plain
+// colour like every other format's.
+void unpremultiply(Frame& frame) {
+    const std::size_t channels = frame.grey ? 1 : 3;
+    for (std::size_t i = 0; i < frame.alpha->size(); ++i) {
+        const unsigned alpha = (*frame.alpha)[i];
+        if (alpha == 0 || alpha == 255) continue;
+        for (std::size_t c = 0; c < channels; ++c) {
+            std::uint8_t& sample = frame.samples[i * channels + c];
+            sample = static_cast<std::uint8_t>(std::min(255u, (sample * 255u + alpha / 2) / alpha));
+        }
+    }
+}
+
+Decoded<Frame> convert_samples(TIFF* tif, const Layout& layout, const std::vector<std::uint8_t>& samples,
+                               const DecodeLimits& limits, TiffLayouts layouts) {
     std::optional<Colormap> colormap;
     if (layout.photometric == PHOTOMETRIC_PALETTE) {
         auto map = read_colormap(tif, layout);
         if (!map) return std::unexpected(std::move(map.error()));
         colormap = *map;
     }
-    auto image = allocate_rgb("tiff", layout.width, layout.height, limit);
-    if (!image) return image;
     const bool colour = layout.photometric == PHOTOMETRIC_RGB;
     const bool inverted = layout.photometric == PHOTOMETRIC_MINISWHITE;
+    const auto alpha = find_alpha(tif, layout);
+    auto frame = allocate_frame("tiff", layout.width, layout.height, !colour && !colormap, alpha.has_value(), limits);
+    if (!frame) return frame;
     const std::uint64_t plane_bytes = layout.row_bytes * layout.height;
-    std::uint8_t* out = image->samples.data();
+    std::uint8_t* out = frame->samples.data();
+    std::size_t pixel = 0;
     for (std::uint32_t y = 0; y < layout.height; ++y) {
         const std::uint8_t* row = samples.data() + y * layout.row_bytes;
-        for (std::uint32_t x = 0; x < layout.width; ++x, out += 3) {
+        for (std::uint32_t x = 0; x < layout.width; ++x, ++pixel) {
             // Index of channel 0 in the row, and how far apart channels are.
             const std::uint64_t first = layout.separate ? x : std::uint64_t{x} * layout.samples_per_pixel;
+            const auto sample = [&](unsigned c) {
+                return layout.separate ? sample_to_8(layout, row + c * plane_bytes, first)
+                                       : sample_to_8(layout, row, first + c);
+            };
             if (colormap) {
                 const std::uint32_t index = integer_sample(row, first, layout.bits);
-                for (int c = 0; c < 3; ++c) out[c] = scale_to_8(colormap->channel[c][index], colormap->bits);
+                for (int c = 0; c < 3; ++c) *out++ = scale_to_8(colormap->channel[c][index], colormap->bits);
             } else if (colour) {
-                for (unsigned c = 0; c < 3; ++c)
-                    out[c] = layout.separate ? sample_to_8(layout, row + c * plane_bytes, first)
-                                             : sample_to_8(layout, row, first + c);
+                for (unsigned c = 0; c < 3; ++c) *out++ = sample(c);
             } else {
-                const std::uint8_t grey = sample_to_8(layout, row, first);
-                out[0] = out[1] = out[2] = inverted ? 255 - grey : grey;
+                const std::uint8_t grey = sample(0);
+                *out++ = inverted ? 255 - grey : grey;
             }
+            if (alpha) (*frame->alpha)[pixel] = sample(alpha->index);
         }
     }
-    return image;
+    // The OCR path drops alpha and has always read colour as stored.
+    if (alpha && alpha->associated && layouts == TiffLayouts::grey_or_rgb) unpremultiply(*frame);
+    return frame;
 }
 
-DecodeResult decode_direct(TIFF* tif, const Layout& layout, const TiffMessages& messages, std::size_t limit) {
-    auto samples = read_samples(tif, layout, messages, limit);
+Decoded<Frame> decode_direct(TIFF* tif, const Layout& layout, const TiffMessages& messages,
+                             const DecodeLimits& limits, TiffLayouts layouts) {
+    auto samples = read_samples(tif, layout, messages, limits);
     if (!samples) return std::unexpected(std::move(samples.error()));
-    return convert_samples(tif, layout, *samples, limit);
+    return convert_samples(tif, layout, *samples, limits, layouts);
 }
 
-DecodeResult decode_through_rgba(TIFF* tif, const Layout& layout, const TiffMessages& messages, std::size_t limit) {
+Decoded<Frame> decode_through_rgba(TIFF* tif, const Layout& layout, const TiffMessages& messages,
+                                   const DecodeLimits& limits) {
     char reason[1024] = {};
     if (!TIFFRGBAImageOK(tif, reason)) return codec_failure("tiff", reason);
-    if (auto fits = check_decoded_size("tiff", layout.width, layout.height, 4, 1, limit); !fits)
+    if (auto fits = check_decoded_size("tiff", layout.width, layout.height, 4, 1, limits); !fits)
         return std::unexpected(std::move(fits.error()));
-    auto image = allocate_rgb("tiff", layout.width, layout.height, limit);
-    if (!image) return image;
+    auto frame = allocate_frame("tiff", layout.width, layout.height, false, false, limits);
+    if (!frame) return frame;
     std::vector<std::uint32_t> raster(std::size_t{layout.width} * layout.height);
     if (!TIFFReadRGBAImageOriented(tif, layout.width, layout.height, raster.data(), ORIENTATION_TOPLEFT, 1))
         return tiff_failure(messages, "cannot convert image");
-    std::uint8_t* out = image->samples.data();
+    std::uint8_t* out = frame->samples.data();
     for (const std::uint32_t pixel : raster) {
         *out++ = static_cast<std::uint8_t>(TIFFGetR(pixel));
         *out++ = static_cast<std::uint8_t>(TIFFGetG(pixel));
         *out++ = static_cast<std::uint8_t>(TIFFGetB(pixel));
     }
-    return image;
+    return frame;
+}
+
+// Grey, grey with alpha, RGB or RGBA of 8 or 16-bit integers, read directly.
+bool plain_grey_or_rgb(TIFF* tif, const Layout& layout) {
+    if (layout.format != SAMPLEFORMAT_UINT && layout.format != SAMPLEFORMAT_VOID) return false;
+    if (layout.bits != 8 && layout.bits != 16) return false;
+    const bool grey = layout.photometric == PHOTOMETRIC_MINISBLACK || layout.photometric == PHOTOMETRIC_MINISWHITE;
+    const bool rgb = layout.photometric == PHOTOMETRIC_RGB;
+    if (grey ? layout.samples_per_pixel > 2 : !rgb || layout.samples_per_pixel > 4) return false;
+    return reads_directly(tif, layout);
 }
 
 }  // namespace
 
-DecodeResult decode_tiff(Bytes bytes, std::size_t limit) {
+Decoded<Frame> decode_tiff(Bytes bytes, const DecodeLimits& limits, TiffLayouts layouts) {
     if (auto chain = check_directory_chain(bytes); !chain) return std::unexpected(std::move(chain.error()));
 
     TiffSource source{bytes.data(), bytes.size(), 0};
@@ -372,14 +423,14 @@ DecodeResult decode_tiff(Bytes bytes, std::size_t limit) {
     if (options == nullptr) return codec_failure("tiff", "out of memory");
     TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, nullptr);
-    const std::uint64_t library_limit = std::max<std::uint64_t>(limit, kLibraryAllocationFloor);
+    const std::uint64_t library_limit = std::max<std::uint64_t>(limits.memory, kLibraryAllocationFloor);
     TIFFOpenOptionsSetMaxSingleMemAlloc(
         options, static_cast<tmsize_t>(std::min<std::uint64_t>(library_limit, std::numeric_limits<tmsize_t>::max())));
     // "m": read through the callbacks, never map.
     TiffHandle tif(TIFFClientOpenExt(kHandleName, "rm", &source, read_source, refuse_write, seek_source, close_source,
                                      source_size, no_map, no_unmap, options));
     TIFFOpenOptionsFree(options);
-    if (!tif) return tiff_failure(messages, "cannot read header");
+    if (!tif) return tiff_failure(messages, "cannot read header", Failure::open);
 
     Layout layout;
     std::uint16_t planar = PLANARCONFIG_CONTIG;
@@ -395,15 +446,17 @@ DecodeResult decode_tiff(Bytes bytes, std::size_t limit) {
     layout.separate = planar == PLANARCONFIG_SEPARATE && layout.samples_per_pixel > 1;
     layout.planes = layout.separate ? layout.samples_per_pixel : 1;
     if (auto fits = check_decoded_size("tiff", layout.width, layout.height, layout.samples_per_pixel,
-                                       (layout.bits + 7u) / 8u, limit);
+                                       (layout.bits + 7u) / 8u, limits);
         !fits)
         return std::unexpected(std::move(fits.error()));
 
-    if (!reads_directly(tif.get(), layout)) return decode_through_rgba(tif.get(), layout, messages, limit);
+    if (layouts == TiffLayouts::grey_or_rgb && !plain_grey_or_rgb(tif.get(), layout))
+        return codec_failure("tiff", "unsupported TIFF color type", Failure::unsupported);
+    if (!reads_directly(tif.get(), layout)) return decode_through_rgba(tif.get(), layout, messages, limits);
     const std::uint64_t unit = layout.separate ? 1 : layout.samples_per_pixel;
     layout.row_bytes = (std::uint64_t{layout.width} * unit * layout.bits + 7) / 8;
     if (layout.row_bytes != TIFFScanlineSize64(tif.get())) return codec_failure("tiff", "unsupported sample layout");
-    return decode_direct(tif.get(), layout, messages, limit);
+    return decode_direct(tif.get(), layout, messages, limits, layouts);
 }
 
 }  // namespace deckforge::image

@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fixture_files.hpp"
 #include "pdf-image/raster.hpp"
 
 namespace {
@@ -20,51 +18,14 @@ using deckforge::image::decode_rgb8;
 using deckforge::image::ImageFormat;
 using deckforge::image::RgbImage;
 using deckforge::image::sniff_image_format;
-using Bytes = std::vector<std::uint8_t>;
-
-const std::filesystem::path kFixtures = DECKFORGE_IMAGE_FIXTURES;
-
-Bytes read_fixture(const std::string& name) {
-    std::ifstream file(kFixtures / name, std::ios::binary);
-    EXPECT_TRUE(file) << "missing fixture " << name;
-    return Bytes(std::istreambuf_iterator<char>(file), {});
-}
-
-// The fixtures' .ppm files: "P6\n<w> <h>\n255\n" and the samples.
-RgbImage read_expected(const std::string& image_name) {
-    const std::string name = image_name.substr(0, image_name.rfind('.')) + ".ppm";
-    const Bytes bytes = read_fixture(name);
-    const std::string text(bytes.begin(), bytes.end());
-    RgbImage image;
-    std::size_t at = 3;
-    auto number = [&] {
-        std::size_t used = 0;
-        const auto value = std::stoul(text.substr(at), &used);
-        at += used + 1;
-        return static_cast<std::uint32_t>(value);
-    };
-    image.width = number();
-    image.height = number();
-    number();
-    image.samples.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
-    return image;
-}
+using deckforge::image::testing::Bytes;
+using deckforge::image::testing::fixture_images;
+using deckforge::image::testing::read_expected;
+using deckforge::image::testing::read_fixture;
 
 std::expected<RgbImage, std::string> decode(const Bytes& bytes,
                                             std::size_t limit = deckforge::image::default_decode_limit) {
     return decode_rgb8(std::span<const std::uint8_t>(bytes), limit);
-}
-
-std::vector<std::string> fixture_images(bool damaged) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
-        const std::string name = entry.path().filename().string();
-        const std::string extension = entry.path().extension().string();
-        if (extension == ".ppm" || extension == ".py") continue;
-        if (name.starts_with("bad-") == damaged) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct Fixture {
@@ -111,7 +72,7 @@ constexpr Fixture kPng[] = {
 constexpr Fixture kJpeg[] = {
     {"jpeg-rgb.jpg", 6}, {"jpeg-grey.jpg", 4}, {"jpeg-progressive.jpg", 14}, {"jpeg-cmyk.jpg", 6},
 };
-constexpr Fixture kGif[] = {{"gif-interlaced.gif", 0}, {"gif-offset-frame.gif", 0}};
+constexpr Fixture kGif[] = {{"gif-interlaced.gif", 0}, {"gif-offset-frame.gif", 0}, {"gif-animated.gif", 0}};
 constexpr Fixture kWebp[] = {
     {"webp-lossless.webp", 0}, {"webp-lossless-alpha.webp", 0}, {"webp-lossy.webp", 14}, {"webp-animated.webp", 0},
 };
