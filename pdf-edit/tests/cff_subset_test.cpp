@@ -45,7 +45,9 @@ std::optional<ParsedCff> parse(const std::string& table) {
     out.global_subrs = items(*global);
     out.top = *parse_cff_dict(tops->item(0));
     out.charstrings = items(*CffIndex::read(table, *entry_offset(find_entry(out.top, cff_op::kCharStrings), 0)));
-    out.font_dicts = items(*CffIndex::read(table, *entry_offset(find_entry(out.top, cff_op::kFdArray), 0)));
+    if (const auto fd_array = entry_offset(find_entry(out.top, cff_op::kFdArray), 0)) {
+        out.font_dicts = items(*CffIndex::read(table, *fd_array));
+    }
     return out;
 }
 

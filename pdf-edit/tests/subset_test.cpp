@@ -281,7 +281,9 @@ TEST(SystemFont, LiberationSansKeepsGlyphDataUnchanged) {
     const GlyphLocator source(*face->table(make_tag("loca")), *face->table(make_tag("glyf")),
                               read_u16(*face->table(make_tag("head")), 50) != 0, read_u16(*face->table(make_tag("maxp")), 4));
     const std::string out = subset->bytes;
-    const GlyphLocator kept(table_of(out, "loca"), table_of(out, "glyf"), true, read_u16(table_of(out, "maxp"), 4));
+    const std::string loca = table_of(out, "loca");
+    const std::string glyf = table_of(out, "glyf");
+    const GlyphLocator kept(loca, glyf, true, read_u16(table_of(out, "maxp"), 4));
     for (const auto& [g, ch] : use) {
         const auto want = source.glyph(g);
         ASSERT_TRUE(want);
