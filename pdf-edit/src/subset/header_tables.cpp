@@ -64,7 +64,6 @@ std::optional<HeaderTables> build_header_tables(const SfntFace& face, std::uint1
     if (maxp == MaxpForm::CopySource) {
         out.maxp = std::string(*source_maxp);
     } else {
-        out.maxp.clear();
         put_u32(out.maxp, 0x00005000);
         put_u16(out.maxp, 0);
     }
