@@ -35,8 +35,11 @@ struct Frame {
     std::optional<std::vector<std::uint8_t>> alpha;
 };
 
-// Every frame of the file (each GIF frame, each TIFF directory), or the
-// library's own failure reason.
+// Every frame of the file (each GIF frame composed on the logical screen,
+// each TIFF directory), or the library's own failure reason ("PNG decode
+// failed", "malformed TIFF container", "image dimension exceeds cap", ...).
+// Frames are at most 200,000 pixels a side and 2^28 pixels, and all of them
+// together at most 512 MiB of samples.
 std::expected<std::vector<Frame>, std::string> decode_frames(std::span<const std::uint8_t> bytes, SniffedFormat format);
 
 // The record an exported PDF embeds.
