@@ -23,4 +23,5 @@ fi
 
 cd "$ROOT"
 DECKFORGE_PDFINSPECT="$BUILD/pdf-core/pdfinspect" DECKFORGE_SUBSETFONT="$BUILD/pdf-edit/subsetfont" \
+    DECKFORGE_PAGEBUILD="$BUILD/pdf-typeset/pagebuild" \
     "$VENV/bin/python" -m pytest -q tests

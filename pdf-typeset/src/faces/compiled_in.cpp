@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "faces/database_access.hpp"
 #include "pdf-typeset/faces.hpp"
 
 #define DECKFORGE_COMPILED_FONT(name)                     \
@@ -50,7 +51,17 @@ void FaceDatabase::register_compiled_in_faces() {
         DECKFORGE_FONT_BYTES(noto_sans_math),           DECKFORGE_FONT_BYTES(noto_sans_symbols2),
         DECKFORGE_FONT_BYTES(noto_sans_symbols),
     };
-    for (const auto bytes : fonts) add_font_file(FontBytes::static_bytes(bytes));
+    const char* const symbols2 = DECKFORGE_FONT_BYTES(noto_sans_symbols2).data();
+    for (const auto bytes : fonts) {
+        const std::size_t first = faces().size();
+        const std::size_t added = add_font_file(FontBytes::static_bytes(bytes));
+        // Releases of Noto Sans Symbols 2 before 2.008 (Debian's among them)
+        // name their family "Noto Sans Symbols2"; the fallback list asks for
+        // the current name, so the compiled-in face answers to both.
+        if (bytes.data() == symbols2)
+            for (std::size_t slot = first; slot < first + added; ++slot)
+                FaceDatabaseAccess::add_family(*this, slot, "Noto Sans Symbols 2");
+    }
 }
 
 FontBytes last_resort_font() { return FontBytes::static_bytes(DECKFORGE_FONT_BYTES(last_resort)); }

@@ -50,6 +50,13 @@ void FaceDatabaseAccess::append(FaceDatabase& database, FaceEntry entry) {
     faces.push_back(std::move(entry));
 }
 
+void FaceDatabaseAccess::add_family(FaceDatabase& database, std::size_t slot, std::string family) {
+    auto& faces = database.state_->faces;
+    if (slot >= faces.size()) return;
+    auto& families = faces[slot].families;
+    if (std::find(families.begin(), families.end(), family) == families.end()) families.push_back(std::move(family));
+}
+
 std::size_t FaceDatabase::add_font_file(FontBytes bytes) {
     auto library = FaceDatabaseAccess::library(*this);
     const auto first = ft::Face::open(library, bytes, 0);

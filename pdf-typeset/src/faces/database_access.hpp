@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "faces/freetype.hpp"
 #include "pdf-typeset/faces.hpp"
@@ -15,6 +16,8 @@ struct FaceDatabaseAccess {
     static std::shared_ptr<ft::Library> library(const FaceDatabase& database);
     // Gives the entry the next id and appends it.
     static void append(FaceDatabase& database, FaceEntry entry);
+    // Lists one more family name for the face in `slot`, unless it has it.
+    static void add_family(FaceDatabase& database, std::size_t slot, std::string family);
 };
 
 }  // namespace deckforge::typeset
