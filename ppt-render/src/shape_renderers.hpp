@@ -1,0 +1,25 @@
+// One renderer per shape kind. Each appends draw items for one resolved
+// shape under a placement and never fails: what it cannot draw becomes a
+// degradation. Shapes without a frame draw nothing.
+#pragma once
+
+#include "pdf-typeset/context.hpp"
+#include "ppt-core/resolve_slide.hpp"
+#include "render_state.hpp"
+
+namespace deckforge::render {
+
+// Preset geometry, fill and line.
+void render_auto_shape(RenderState& state, const ResolvedAutoShape& shape, const Placement& placement, Items& items);
+void render_connector(RenderState& state, const ResolvedConnector& shape, const Placement& placement, Items& items);
+
+// The text body of a text box or auto shape whose transform is `transform`.
+void render_text_body(typeset::DocumentContext& context, RenderState& state, const Transform& transform,
+                      const ResolvedBody& body, const Placement& placement, Items& items);
+
+void render_table(typeset::DocumentContext& context, RenderState& state, const ResolvedTable& table,
+                  const Placement& placement, Items& items);
+void render_picture(typeset::DocumentContext& context, RenderState& state, const ResolvedPicture& picture,
+                    const Placement& placement, Items& items);
+
+}  // namespace deckforge::render
