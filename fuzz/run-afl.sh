@@ -24,10 +24,18 @@ PYTHON_FOR_CMAKE="$ROOT/.venv/bin/python"
 cmake -S "$ROOT" -B "$WORK/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython_EXECUTABLE="$PYTHON_FOR_CMAKE" \
     -DCMAKE_CXX_COMPILER=afl-g++ -DDECKFORGE_BUILD_MODULE=OFF -DDECKFORGE_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$WORK/build" --target "$LIB_TARGET" >/dev/null
+EXTRA_INCLUDES=() EXTRA_LIBS=()
+if [ "$LIBRARY" = pdf-typeset ]; then
+    # The page builder's fuzzers also link the libraries it builds on.
+    EXTRA_INCLUDES=(-I "$ROOT/pdf-core/include" -I "$ROOT/pdf-image/include" -I "$ROOT/pdf-edit/include"
+        $(pkg-config --cflags freetype2))
+    EXTRA_LIBS=("$WORK/build/pdf-edit/libpdf_edit.a" "$WORK/build/pdf-image/libpdf_image.a"
+        "$WORK/build/pdf-core/libpdf_core.a" $(pkg-config --libs fontconfig freetype2 libutf8proc))
+fi
 afl-g++ -std=c++23 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all \
-    -I "$ROOT/$LIBRARY/include" -I "$ROOT/$LIBRARY/src" \
+    -I "$ROOT/$LIBRARY/include" -I "$ROOT/$LIBRARY/src" "${EXTRA_INCLUDES[@]}" \
     "$ROOT/$LIBRARY/fuzz/${TARGET}_fuzzer.cpp" "$ROOT/fuzz/file_driver.cpp" \
-    "$WORK/build/$LIBRARY/lib${LIB_TARGET}.a" \
+    "$WORK/build/$LIBRARY/lib${LIB_TARGET}.a" "${EXTRA_LIBS[@]}" \
     $(pkg-config --libs libzip libdeflate zlib libpng libjpeg libgif libtiff-4 libwebp libwebpdemux) \
     -o "$WORK/fuzzer"
 
