@@ -1,0 +1,26 @@
+// The layout, master, theme and colour map a slide is resolved against, all
+// borrowed from the render context.
+#pragma once
+
+#include <vector>
+
+#include "ppt-core/model.hpp"
+
+namespace deckforge {
+
+struct SlideContext {
+    // A missing level leaves every level below it missing too.
+    const LayoutRecord* layout = nullptr;
+    const MasterRecord* master = nullptr;
+    const Theme* theme = nullptr;
+    ColorMap color_map;
+    std::vector<const Shape*> layout_placeholders;
+    std::vector<const Shape*> master_placeholders;
+    const TextStyles* text_styles = nullptr;
+    const ListStyle* default_text_style = nullptr;
+};
+
+// The context borrows from both arguments; neither may die before it.
+SlideContext make_slide_context(const RenderContext& context, const SlideRecord& slide);
+
+}  // namespace deckforge

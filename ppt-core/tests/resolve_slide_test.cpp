@@ -1,0 +1,684 @@
+#include "ppt-core/resolve_slide.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace deckforge {
+namespace {
+
+constexpr const char* kLayout = "slideLayout1.xml";
+constexpr const char* kMaster = "slideMaster1.xml";
+constexpr const char* kTheme = "theme1.xml";
+
+Rect frame(std::int64_t at) { return Rect{at, at, 1000, 500}; }
+
+Color rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return Color{RgbColor{r, g, b}, {}}; }
+Color scheme(std::string slot) { return Color{std::move(slot), {}}; }
+ResolvedColor opaque(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return ResolvedColor{r, g, b, std::nullopt}; }
+
+// Slots dk1, lt1, dk2, lt2, accent1 ... accent6, hlink, folHlink.
+const ResolvedColor kDk1 = opaque(1, 1, 1);
+const ResolvedColor kLt1 = opaque(250, 250, 250);
+const ResolvedColor kAccent1 = opaque(10, 20, 30);
+const ResolvedColor kAccent2 = opaque(40, 50, 60);
+const ResolvedColor kAccent3 = opaque(70, 80, 90);
+
+Theme sample_theme() {
+    Theme theme;
+    theme.color_scheme = {RgbColor{1, 1, 1},    RgbColor{250, 250, 250}, RgbColor{2, 2, 2},    RgbColor{240, 240, 240},
+                          RgbColor{10, 20, 30}, RgbColor{40, 50, 60},    RgbColor{70, 80, 90}, RgbColor{3, 3, 3},
+                          RgbColor{4, 4, 4},    RgbColor{5, 5, 5},       RgbColor{6, 6, 6},    RgbColor{7, 7, 7}};
+    theme.major_font = ThemeFonts{"Major Serif", std::nullopt, "Major CS"};
+    theme.minor_font = ThemeFonts{"Minor Sans", "Minor EA", std::nullopt};
+    theme.fill_styles = {scheme("phClr")};
+    theme.line_styles = {Line{9525, std::nullopt, scheme("phClr")}};
+    return theme;
+}
+
+Shape text_shape(std::optional<Placeholder> placeholder, std::optional<Transform> transform = std::nullopt,
+                 TextBody body = {}) {
+    return Shape{TextShape{std::move(transform), std::move(placeholder), std::move(body)}};
+}
+
+Shape placeholder(std::optional<std::string> type, std::optional<std::uint32_t> idx,
+                  std::optional<Rect> at = std::nullopt, TextBody body = {}) {
+    std::optional<Transform> transform;
+    if (at) transform = Transform{at, std::nullopt, 0, false, false};
+    return text_shape(Placeholder{std::move(type), idx}, std::move(transform), std::move(body));
+}
+
+Run run(std::string text, RunProperties properties = {}) {
+    return Run{std::move(text), RunKind::Text, std::nullopt, std::move(properties)};
+}
+
+Paragraph paragraph(std::uint8_t level, std::vector<Run> runs) {
+    return Paragraph{level, std::nullopt, std::nullopt, std::move(runs)};
+}
+
+TextBody body_of(std::vector<Paragraph> paragraphs, std::optional<ListStyle> list_style = std::nullopt) {
+    TextBody body;
+    body.paragraphs = std::move(paragraphs);
+    body.list_style = list_style;
+    return body;
+}
+
+ParagraphProperties level_with(RunProperties run_defaults) {
+    ParagraphProperties properties;
+    properties.default_run = std::move(run_defaults);
+    return properties;
+}
+
+RunProperties sized(float size) {
+    RunProperties properties;
+    properties.size_pt = size;
+    return properties;
+}
+
+// A slide on layout kLayout, master kMaster and theme kTheme, none of which
+// has shapes until a test adds them.
+struct Deck {
+    RenderContext context;
+    SlideRecord slide;
+
+    Deck() {
+        context.layouts[kLayout].master_name = kMaster;
+        context.masters[kMaster].theme_name = kTheme;
+        context.themes[kTheme] = sample_theme();
+        slide.layout_name = kLayout;
+    }
+    LayoutRecord& layout() { return context.layouts[kLayout]; }
+    MasterRecord& master() { return context.masters[kMaster]; }
+    TextStyles& text_styles() {
+        if (!master().text_styles) master().text_styles = TextStyles{};
+        return *master().text_styles;
+    }
+    ResolvedSlide resolve(std::size_t index = 0) const { return resolve_slide(context, slide, index); }
+};
+
+template <class T>
+const T& shape_as(const ResolvedSlide& slide, std::size_t index) {
+    return std::get<T>(slide.shapes.at(index).value);
+}
+// The result points into the slide: a temporary one would leave it dangling.
+template <class T>
+const T& shape_as(ResolvedSlide&& slide, std::size_t index) = delete;
+
+std::optional<Rect> frame_of(const ResolvedShape& shape) {
+    return std::visit([](const auto& value) { return value.transform.frame; }, shape.value);
+}
+
+const ResolvedRun& first_run(const ResolvedBody& body, std::size_t paragraph = 0) {
+    return body.paragraphs.at(paragraph).runs.at(0);
+}
+
+TEST(PlaceholderType, Normalises) {
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {std::nullopt, "body"}, {"obj", "body"},     {"body", "body"}, {"subTitle", "body"},
+        {"title", "title"},     {"ctrTitle", "title"}, {"dt", "dt"},   {"Title", "Title"},
+    };
+    for (const auto& [type, expected] : cases) {
+        EXPECT_EQ(normalize_placeholder_type(type), expected) << type.value_or("(absent)");
+    }
+}
+
+TEST(FindCounterpart, MatchingRules) {
+    const std::vector<Shape> layout{
+        placeholder("title", std::nullopt, frame(0)), placeholder("obj", 1, frame(1)),
+        placeholder("body", 2, frame(2)),             placeholder("body", 2, frame(3)),
+        placeholder("dt", 10, frame(4)),
+    };
+    std::vector<const Shape*> candidates;
+    for (const Shape& shape : layout) candidates.push_back(&shape);
+
+    struct Case {
+        const char* name;
+        Placeholder placeholder;
+        const Shape* expected;
+    };
+    const Case cases[] = {
+        {"ctrTitle finds the title", {"ctrTitle", std::nullopt}, &layout[0]},
+        {"untyped idx 1 finds the obj", {std::nullopt, 1}, &layout[1]},
+        {"unknown idx falls back to the first body", {"body", 7}, &layout[1]},
+        {"duplicates: the first wins", {"body", 2}, &layout[2]},
+        {"explicit idx beats type", {"ftr", 2}, &layout[2]},
+        {"explicit idx 0 matches an idx-less slot", {"pic", 0}, &layout[0]},
+        {"no idx and unknown type", {"sldNum", std::nullopt}, nullptr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(find_counterpart(candidates, c.placeholder), c.expected) << c.name;
+    EXPECT_EQ(find_counterpart({}, Placeholder{"title", std::nullopt}), nullptr);
+}
+
+TEST(ResolveSlide, PlaceholderFrames) {
+    Deck deck;
+    deck.layout().shapes = {
+        placeholder("title", std::nullopt, frame(10)),
+        placeholder("obj", 1, frame(11)),
+        placeholder("body", 13),  // frameless: its master counterpart decides
+        Shape{PictureShape{Transform{frame(12), std::nullopt}, Placeholder{"pic", 2}, "", {}, 0, {}, {}}},
+        Shape{GroupShape{Transform{}, {placeholder("body", 5, frame(14))}}},
+    };
+    deck.master().shapes = {
+        placeholder("title", std::nullopt, frame(20)),
+        placeholder("body", std::nullopt, frame(21)),
+        placeholder("dt", 10, frame(22)),
+    };
+    const Transform rotated_without_frame{std::nullopt, std::nullopt, 5400000, true, false};
+
+    struct Case {
+        const char* name;
+        Shape shape;
+        std::optional<Rect> expected;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"ctrTitle without transform", placeholder("ctrTitle", std::nullopt), frame(10)});
+    cases.push_back({"own frame wins", placeholder("title", std::nullopt, frame(1)), frame(1)});
+    cases.push_back({"untyped idx 1", placeholder(std::nullopt, 1), frame(11)});
+    cases.push_back({"frameless layout slot falls to the master", placeholder("body", 13), frame(21)});
+    cases.push_back({"no layout slot: master by own placeholder", placeholder("dt", 10), frame(22)});
+    cases.push_back({"grouped layout shapes are not candidates", placeholder("body", 5), frame(11)});
+    cases.push_back({"no counterpart anywhere", placeholder("ftr", std::nullopt), std::nullopt});
+    cases.push_back({"not a placeholder", text_shape(std::nullopt), std::nullopt});
+    cases.push_back({"picture placeholder",
+                     Shape{PictureShape{std::nullopt, Placeholder{"pic", 2}, "rId2", "image1.png", 3, {}, {}}},
+                     frame(12)});
+    for (const Case& c : cases) {
+        deck.slide.shapes = {c.shape};
+        EXPECT_EQ(frame_of(deck.resolve().shapes.at(0)), c.expected) << c.name;
+    }
+
+    // Only the frame is inherited: rotation and flips stay the shape's own.
+    deck.slide.shapes = {text_shape(Placeholder{"title", std::nullopt}, rotated_without_frame)};
+    const ResolvedSlide rotated = deck.resolve();
+    const Transform& transform = shape_as<ResolvedTextShape>(rotated, 0).transform;
+    EXPECT_EQ(transform.frame, frame(10));
+    EXPECT_EQ(transform.rotation, 5400000);
+    EXPECT_TRUE(transform.flip_h);
+
+    // A placeholder inside a slide group is matched like a top-level one.
+    deck.slide.shapes = {Shape{GroupShape{Transform{}, {placeholder("ctrTitle", std::nullopt)}}}};
+    const ResolvedSlide grouped = deck.resolve();
+    const ResolvedGroup& group = shape_as<ResolvedGroup>(grouped, 0);
+    ASSERT_EQ(group.children.size(), 1U);
+    EXPECT_EQ(frame_of(group.children[0]), frame(10));
+}
+
+TEST(ResolveSlide, MissingLevelsContributeNothing) {
+    for (const bool layout_missing : {true, false}) {
+        Deck deck;
+        deck.layout().shapes = {placeholder("title", std::nullopt, frame(10))};
+        deck.master().shapes = {placeholder("body", std::nullopt, frame(21))};
+        deck.master().background = FillBackground{SolidFill{rgb(9, 9, 9)}};
+        if (layout_missing) {
+            // The slide still names the master, but only the layout's link counts.
+            deck.slide.layout_name = "slideLayout9.xml";
+            deck.slide.master_name = kMaster;
+        } else {
+            deck.master().theme_name = "theme9.xml";
+        }
+        RunProperties minor_latin;
+        minor_latin.latin = "+mn-lt";
+        minor_latin.color = scheme("accent1");
+        const TextBody body = body_of({paragraph(0, {run("x", minor_latin)})});
+        deck.slide.shapes = {placeholder("title", std::nullopt), placeholder("title", std::nullopt, frame(1)),
+                             placeholder("body", std::nullopt, std::nullopt, body)};
+        const ResolvedSlide resolved = deck.resolve();
+        const char* name = layout_missing ? "missing layout" : "missing theme";
+
+        EXPECT_EQ(frame_of(resolved.shapes[0]), layout_missing ? std::nullopt : std::optional(frame(10))) << name;
+        EXPECT_EQ(frame_of(resolved.shapes[1]), frame(1)) << name;
+        EXPECT_EQ(frame_of(resolved.shapes[2]), layout_missing ? std::nullopt : std::optional(frame(21))) << name;
+        const ResolvedRun& text = first_run(shape_as<ResolvedTextShape>(resolved, 2).body);
+        EXPECT_EQ(text.latin, std::nullopt) << name;
+        EXPECT_EQ(text.color, opaque(0, 0, 0)) << name;
+        EXPECT_EQ(std::holds_alternative<SolidBackground>(resolved.background), !layout_missing) << name;
+    }
+}
+
+std::string describe(const ResolvedBackground& background) {
+    std::ostringstream out;
+    if (const auto* solid = std::get_if<SolidBackground>(&background)) {
+        out << (solid->from_gradient ? "gradient " : "solid ") << int(solid->color.r) << ' ' << int(solid->color.g)
+            << ' ' << int(solid->color.b);
+    } else if (const auto* picture = std::get_if<PictureBackgroundRef>(&background)) {
+        out << "picture " << picture->media_name;
+    } else {
+        out << "none";
+    }
+    return out.str();
+}
+
+TEST(ResolveSlide, BackgroundChain) {
+    const Background layout_solid = FillBackground{SolidFill{rgb(1, 2, 3)}};
+    struct Case {
+        const char* name;
+        Background slide;
+        Background layout;
+        Background master;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nothing set anywhere", BackgroundNotSet{}, BackgroundNotSet{}, BackgroundNotSet{}, "none"},
+        {"layout inherited", BackgroundNotSet{}, layout_solid, BackgroundNotSet{}, "solid 1 2 3"},
+        {"slide's own wins", FillBackground{SolidFill{scheme("accent2")}}, layout_solid, BackgroundNotSet{},
+         "solid 40 50 60"},
+        {"no background stops the chain", NoBackground{}, layout_solid, BackgroundNotSet{}, "none"},
+        {"master gradient: first stop", BackgroundNotSet{}, BackgroundNotSet{},
+         FillBackground{GradientFill{{scheme("accent1"), rgb(9, 9, 9)}}}, "gradient 10 20 30"},
+        {"gradient without stops", FillBackground{GradientFill{}}, layout_solid, BackgroundNotSet{}, "none"},
+        {"picture fill is not a colour", FillBackground{BlipFill{"rId1"}}, layout_solid, BackgroundNotSet{}, "none"},
+        {"picture", PictureBackground{"image3.png"}, layout_solid, BackgroundNotSet{}, "picture image3.png"},
+        {"picture without media", BackgroundNotSet{}, PictureBackground{std::nullopt}, layout_solid, "none"},
+        {"reference in its own colour", BackgroundNotSet{}, BackgroundNotSet{},
+         ReferenceBackground{1001, scheme("bg1")}, "solid 250 250 250"},
+        {"reference without colour", ReferenceBackground{1001, std::nullopt}, layout_solid, BackgroundNotSet{},
+         "none"},
+    };
+    for (const Case& c : cases) {
+        Deck deck;
+        deck.slide.background = c.slide;
+        deck.layout().background = c.layout;
+        deck.master().background = c.master;
+        EXPECT_EQ(describe(deck.resolve().background), c.expected) << c.name;
+    }
+}
+
+TEST(ResolveSlide, ColourMapPrecedence) {
+    const auto map_bg1 = [](std::string slot) {
+        ColorMap map;
+        map.bg1 = std::move(slot);
+        return map;
+    };
+    struct Case {
+        const char* name;
+        std::optional<ColorMap> slide;
+        std::optional<ColorMap> layout;
+        std::optional<ColorMap> master;
+        ResolvedColor expected;
+    };
+    const Case cases[] = {
+        {"slide override", map_bg1("accent1"), map_bg1("accent2"), map_bg1("accent3"), kAccent1},
+        {"layout override", std::nullopt, map_bg1("accent2"), map_bg1("accent3"), kAccent2},
+        {"master map", std::nullopt, std::nullopt, map_bg1("accent3"), kAccent3},
+        {"default map", std::nullopt, std::nullopt, std::nullopt, kLt1},
+    };
+    for (const Case& c : cases) {
+        Deck deck;
+        deck.slide.color_map_override = c.slide;
+        deck.layout().color_map_override = c.layout;
+        deck.master().color_map = c.master;
+        deck.master().background = FillBackground{SolidFill{scheme("bg1")}};
+        const ResolvedSlide resolved = deck.resolve();
+        EXPECT_EQ(std::get<SolidBackground>(resolved.background).color, c.expected) << c.name;
+    }
+}
+
+TEST(ResolveSlide, BodyPropertiesMergeAndDefaults) {
+    BodyProperties master_body;
+    master_body.anchor = "ctr";
+    master_body.inset_left = 1000;
+    master_body.vert = "vert";
+    master_body.autofit = NormAutofit{62500, std::nullopt};
+    BodyProperties layout_body;
+    layout_body.wrap = false;
+    layout_body.inset_top = 2000;
+
+    BodyProperties overriding;
+    overriding.inset_left = 3000;
+    overriding.anchor = "b";
+    overriding.vert = "horz";
+    overriding.autofit = ShapeAutofit{};
+    BodyProperties odd_values;
+    odd_values.anchor = "dist";
+    odd_values.wrap = true;
+    odd_values.vert = "eaVert";
+
+    struct Case {
+        const char* name;
+        bool is_placeholder;
+        BodyProperties own;
+        ResolvedBody expected;
+    };
+    const auto expected = [](std::int64_t left, std::int64_t top, TextAnchor anchor, bool wrap, bool vertical,
+                             Autofit autofit) {
+        ResolvedBody body;
+        body.inset_left = left;
+        body.inset_top = top;
+        body.anchor = anchor;
+        body.wrap = wrap;
+        body.vertical = vertical;
+        body.autofit = autofit;
+        return body;
+    };
+    const Case cases[] = {
+        {"inherits master then layout", true, {},
+         expected(1000, 2000, TextAnchor::Middle, false, true, NormAutofit{62500, std::nullopt})},
+        {"own settings win", true, overriding, expected(3000, 2000, TextAnchor::Bottom, false, false, ShapeAutofit{})},
+        {"text box gets only defaults", false, {},
+         expected(91440, 45720, TextAnchor::Top, true, false, AutofitUnset{})},
+        {"other anchors are top; other vert is vertical", false, odd_values,
+         expected(91440, 45720, TextAnchor::Top, true, true, AutofitUnset{})},
+    };
+    for (const Case& c : cases) {
+        Deck deck;
+        TextBody master_text;
+        master_text.body_properties = master_body;
+        TextBody layout_text;
+        layout_text.body_properties = layout_body;
+        deck.master().shapes = {placeholder("body", std::nullopt, frame(1), master_text)};
+        deck.layout().shapes = {placeholder("obj", 1, frame(2), layout_text)};
+        TextBody own;
+        own.body_properties = c.own;
+        deck.slide.shapes = {text_shape(c.is_placeholder ? std::optional(Placeholder{std::nullopt, 1}) : std::nullopt,
+                                        std::nullopt, own)};
+        const ResolvedSlide resolved = deck.resolve();
+        const ResolvedBody& body = shape_as<ResolvedTextShape>(resolved, 0).body;
+        EXPECT_EQ(body.inset_left, c.expected.inset_left) << c.name;
+        EXPECT_EQ(body.inset_top, c.expected.inset_top) << c.name;
+        EXPECT_EQ(body.inset_right, 91440) << c.name;
+        EXPECT_EQ(body.inset_bottom, 45720) << c.name;
+        EXPECT_EQ(body.anchor, c.expected.anchor) << c.name;
+        EXPECT_FALSE(body.anchor_ctr) << c.name;
+        EXPECT_EQ(body.wrap, c.expected.wrap) << c.name;
+        EXPECT_EQ(body.vertical, c.expected.vertical) << c.name;
+        EXPECT_EQ(body.autofit, c.expected.autofit) << c.name;
+    }
+}
+
+TEST(ResolveSlide, PlaceholderListStyleChain) {
+    Deck deck;
+    RunProperties master_level2 = sized(28);
+    master_level2.bold = true;
+    ParagraphProperties centred;
+    centred.align = "ctr";
+    deck.text_styles().body.levels[0] = level_with(sized(32));
+    deck.text_styles().body.levels[1] = level_with(master_level2);
+    deck.text_styles().body.levels[8] = level_with(sized(10));
+    RunProperties major_title = sized(44);
+    major_title.latin = "+mj-lt";
+    deck.text_styles().title.levels[0] = level_with(major_title);
+    deck.text_styles().other.levels[1] = level_with(sized(99));
+    deck.text_styles().other.levels[0] = level_with(sized(99));
+
+    ListStyle master_own;  // the master placeholder's lstStyle
+    RunProperties italic;
+    italic.italic = true;
+    master_own.levels[1] = level_with(italic);
+    master_own.levels[0] = centred;
+    ListStyle layout_own;
+    RunProperties layout_level2;
+    layout_level2.bold = false;
+    layout_level2.color = scheme("accent2");
+    layout_own.levels[1] = level_with(layout_level2);
+    ListStyle slide_own;
+    RunProperties underlined;
+    underlined.underline = true;
+    slide_own.levels[1] = level_with(underlined);
+
+    deck.master().shapes = {placeholder("title", std::nullopt, frame(1)),
+                            placeholder("body", std::nullopt, frame(2), body_of({}, master_own))};
+    deck.layout().shapes = {placeholder("obj", 1, frame(3), body_of({}, layout_own))};
+
+    Paragraph own_default = paragraph(1, {run("a"), run("b", sized(12))});
+    own_default.properties = level_with(sized(20));
+    Paragraph aligned = paragraph(0, {run("c")});
+    aligned.align = "r";
+    aligned.properties = centred;
+    aligned.properties->align = "just";
+    deck.slide.shapes = {
+        placeholder(std::nullopt, 1, std::nullopt,
+                    body_of({paragraph(1, {run("level 2")}), own_default, paragraph(0, {run("level 1")}),
+                             paragraph(12, {run("deep")}), aligned},
+                            slide_own)),
+        placeholder("ctrTitle", std::nullopt, std::nullopt, body_of({paragraph(0, {run("title")})})),
+    };
+    const ResolvedSlide resolved = deck.resolve();
+    const ResolvedBody& body = shape_as<ResolvedTextShape>(resolved, 0).body;
+    ASSERT_EQ(body.paragraphs.size(), 5U);
+
+    const ResolvedRun& level2 = first_run(body, 0);
+    EXPECT_EQ(level2.size_pt, 28.0F) << "master body style, second level";
+    EXPECT_TRUE(level2.italic) << "master placeholder's list style";
+    EXPECT_FALSE(level2.bold) << "layout list style overrides the master text style";
+    EXPECT_EQ(level2.color, kAccent2);
+    EXPECT_TRUE(level2.underline) << "slide shape's own list style";
+
+    EXPECT_EQ(first_run(body, 1).size_pt, 20.0F) << "paragraph's own defRPr";
+    EXPECT_EQ(body.paragraphs[1].runs.at(1).size_pt, 12.0F) << "run's own size last";
+    EXPECT_EQ(first_run(body, 2).size_pt, 32.0F);
+    EXPECT_EQ(body.paragraphs[2].properties.align, "ctr");
+    EXPECT_EQ(first_run(body, 3).size_pt, 10.0F) << "levels above 8 use the ninth entry";
+    EXPECT_EQ(body.paragraphs[3].level, 12);
+    EXPECT_EQ(body.paragraphs[4].properties.align, "r") << "the paragraph's own align wins";
+
+    const ResolvedRun& title = first_run(shape_as<ResolvedTextShape>(resolved, 1).body);
+    EXPECT_EQ(title.size_pt, 44.0F);
+    EXPECT_EQ(title.latin, "Major Serif");
+}
+
+TEST(ResolveSlide, TextBoxTakesOtherStyleThenPresentationDefault) {
+    Deck deck;
+    RunProperties other = sized(18);
+    other.bold = true;
+    other.latin = "Other Face";
+    deck.text_styles().other.levels[0] = level_with(other);
+    deck.text_styles().body.levels[0] = level_with(sized(40));
+    ListStyle presentation;
+    RunProperties base;
+    base.ea = "Default EA";
+    presentation.default_level = level_with(base);
+    presentation.levels[0] = level_with(sized(20));
+    deck.context.default_text_style = presentation;
+
+    ListStyle own;
+    own.levels[0] = level_with(sized(24));
+    deck.slide.shapes = {
+        text_shape(std::nullopt, std::nullopt, body_of({paragraph(0, {run("plain")})})),
+        text_shape(std::nullopt, std::nullopt, body_of({paragraph(0, {run("own")})}, own)),
+        placeholder("body", std::nullopt, std::nullopt, body_of({paragraph(0, {run("placeholder")})})),
+    };
+    const ResolvedSlide resolved = deck.resolve();
+
+    const ResolvedRun& plain = first_run(shape_as<ResolvedTextShape>(resolved, 0).body);
+    EXPECT_EQ(plain.size_pt, 20.0F) << "the presentation default overrides the other style";
+    EXPECT_TRUE(plain.bold);
+    EXPECT_EQ(plain.latin, "Other Face");
+    EXPECT_EQ(plain.ea, "Default EA") << "defPPr underlies every level";
+    EXPECT_EQ(first_run(shape_as<ResolvedTextShape>(resolved, 1).body).size_pt, 24.0F);
+
+    const ResolvedRun& in_placeholder = first_run(shape_as<ResolvedTextShape>(resolved, 2).body);
+    EXPECT_EQ(in_placeholder.size_pt, 40.0F);
+    EXPECT_EQ(in_placeholder.ea, std::nullopt) << "placeholders skip the presentation default";
+    EXPECT_FALSE(in_placeholder.bold);
+}
+
+TEST(ResolveSlide, TypefacesAndFontReferences) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> latin;
+        std::optional<std::string> font_ref;
+        bool with_theme;
+        std::optional<std::string> expected_latin;
+        std::optional<std::string> expected_ea;
+    };
+    const Case cases[] = {
+        {"+mn-lt", "+mn-lt", std::nullopt, true, "Minor Sans", std::nullopt},
+        {"+mn-lt without theme", "+mn-lt", std::nullopt, false, std::nullopt, std::nullopt},
+        {"unknown reference", "+xx-lt", std::nullopt, true, std::nullopt, std::nullopt},
+        {"fontRef minor", std::nullopt, "minor", true, "Minor Sans", "Minor EA"},
+        {"fontRef major", std::nullopt, "major", true, "Major Serif", std::nullopt},
+        {"unresolved reference falls to fontRef", "+mj-ea", "major", true, "Major Serif", std::nullopt},
+        {"own face beats fontRef", "Arial", "minor", true, "Arial", "Minor EA"},
+        {"fontRef without theme", std::nullopt, "minor", false, std::nullopt, std::nullopt},
+        {"fontRef none", std::nullopt, "none", true, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Deck deck;
+        if (!c.with_theme) deck.context.themes.clear();
+        RunProperties properties;
+        properties.latin = c.latin;
+        AutoShape shape;
+        shape.geometry.preset = "rect";
+        if (c.font_ref) shape.style_refs = StyleRefs{{}, {}, {}, FontRef{*c.font_ref, std::nullopt}};
+        shape.text_body = body_of({paragraph(0, {run("x", properties)})});
+        deck.slide.shapes = {Shape{shape}};
+        const ResolvedSlide resolved = deck.resolve();
+        const ResolvedRun& text = first_run(*shape_as<ResolvedAutoShape>(resolved, 0).body);
+        EXPECT_EQ(text.latin, c.expected_latin) << c.name;
+        EXPECT_EQ(text.ea, c.expected_ea) << c.name;
+    }
+}
+
+TEST(ResolveSlide, RunColours) {
+    struct Case {
+        const char* name;
+        std::optional<Color> own;
+        std::optional<Color> font_ref;
+        std::optional<ResolvedColor> expected;
+    };
+    const Case cases[] = {
+        {"scheme colour through the map", scheme("tx1"), std::nullopt, kDk1},
+        {"own colour beats fontRef", rgb(7, 8, 9), scheme("accent1"), opaque(7, 8, 9)},
+        {"fontRef colour when the run has none", std::nullopt, scheme("accent1"), kAccent1},
+        {"phClr takes the fontRef colour", scheme("phClr"), scheme("accent2"), kAccent2},
+        {"no colour at all", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Deck deck;
+        RunProperties properties;
+        properties.color = c.own;
+        AutoShape shape;
+        shape.style_refs = StyleRefs{{}, {}, {}, FontRef{"minor", c.font_ref}};
+        shape.text_body = body_of({paragraph(0, {run("x", properties)})});
+        deck.slide.shapes = {Shape{shape}};
+        const ResolvedSlide resolved = deck.resolve();
+        EXPECT_EQ(first_run(*shape_as<ResolvedAutoShape>(resolved, 0).body).color, c.expected) << c.name;
+    }
+}
+
+TEST(ResolveSlide, FillAndLineAreOwnOrFromStyle) {
+    Deck deck;
+    AutoShape layout_shape;
+    layout_shape.placeholder = Placeholder{"body", 1};
+    layout_shape.transform = Transform{frame(3), std::nullopt};
+    layout_shape.fill = SolidFill{rgb(1, 2, 3)};
+    layout_shape.line = Line{12700, "dash", rgb(1, 2, 3)};
+    deck.layout().shapes = {Shape{layout_shape}};
+
+    AutoShape styled;
+    styled.style_refs = StyleRefs{StyleRef{1, scheme("accent2")}, StyleRef{1, scheme("accent1")}, {}, {}};
+    AutoShape own = styled;
+    own.fill = NoFill{};
+    own.line = Line{25400, "dot", rgb(4, 5, 6)};
+    AutoShape inheriting;
+    inheriting.placeholder = Placeholder{"body", 1};
+    ConnectorShape connector;
+    connector.style_refs = styled.style_refs;
+    deck.slide.shapes = {Shape{styled}, Shape{own}, Shape{inheriting}, Shape{connector}};
+    const ResolvedSlide resolved = deck.resolve();
+
+    const ResolvedAutoShape& from_style = shape_as<ResolvedAutoShape>(resolved, 0);
+    EXPECT_EQ(from_style.fill, ResolvedFill{SolidColor{kAccent1}});
+    EXPECT_EQ(from_style.line, (ResolvedLine{9525, std::nullopt, kAccent2}));
+    const ResolvedAutoShape& with_own = shape_as<ResolvedAutoShape>(resolved, 1);
+    EXPECT_EQ(with_own.fill, ResolvedFill{NoColor{}});
+    EXPECT_EQ(with_own.line, (ResolvedLine{25400, "dot", opaque(4, 5, 6)}));
+    const ResolvedAutoShape& placeholder_shape = shape_as<ResolvedAutoShape>(resolved, 2);
+    EXPECT_EQ(placeholder_shape.transform.frame, frame(3)) << "the frame is inherited";
+    EXPECT_EQ(placeholder_shape.fill, ResolvedFill{NoColor{}}) << "fill is not";
+    EXPECT_EQ(placeholder_shape.line, std::nullopt) << "nor is the line";
+    EXPECT_FALSE(placeholder_shape.body.has_value());
+    const ResolvedConnector& line = shape_as<ResolvedConnector>(resolved, 3);
+    EXPECT_EQ(line.line, (ResolvedLine{9525, std::nullopt, kAccent2}));
+}
+
+TEST(ResolveSlide, TableCells) {
+    Deck deck;
+    RunProperties other = sized(14);
+    other.latin = "+mn-lt";
+    deck.text_styles().other.levels[0] = level_with(other);
+    ListStyle presentation;
+    RunProperties bold;
+    bold.bold = true;
+    presentation.levels[0] = level_with(bold);
+    deck.context.default_text_style = presentation;
+
+    TableCell plain;
+    plain.paragraphs = {paragraph(0, {run("cell")})};
+    TableCell styled;
+    styled.col_span = 2;
+    styled.margin_left = 0;
+    styled.margin_bottom = 100;
+    styled.anchor = "ctr";
+    styled.fill = scheme("accent1");
+    styled.border_left = Line{};  // written without colour or width
+    styled.border_top = Line{12700, "dash", scheme("accent2")};
+    TableCell covered;
+    covered.merged = true;
+    covered.anchor = "b";
+
+    TableShape table;
+    table.transform = Transform{frame(5), std::nullopt};
+    table.table.col_widths = {100, 200, 300};
+    table.table.style_id = "{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}";
+    table.table.rows = {TableRow{400, {plain, styled, covered}}};
+    deck.slide.shapes = {Shape{table}};
+    const ResolvedSlide slide = deck.resolve();
+    const ResolvedTable& resolved = shape_as<ResolvedTable>(slide, 0);
+
+    EXPECT_EQ(resolved.transform.frame, frame(5));
+    EXPECT_EQ(resolved.col_widths, table.table.col_widths);
+    EXPECT_EQ(resolved.style_id, table.table.style_id);
+    ASSERT_EQ(resolved.rows.size(), 1U);
+    EXPECT_EQ(resolved.rows[0].height, 400);
+    ASSERT_EQ(resolved.rows[0].cells.size(), 3U);
+
+    const ResolvedCell& first = resolved.rows[0].cells[0];
+    EXPECT_EQ(first.margin_left, 91440);
+    EXPECT_EQ(first.margin_right, 91440);
+    EXPECT_EQ(first.margin_top, 45720);
+    EXPECT_EQ(first.margin_bottom, 45720);
+    EXPECT_EQ(first.anchor, TextAnchor::Top);
+    EXPECT_EQ(first.fill, std::nullopt);
+    EXPECT_FALSE(first.border_left || first.border_right || first.border_top || first.border_bottom);
+    const ResolvedRun& text = first.paragraphs.at(0).runs.at(0);
+    EXPECT_EQ(text.size_pt, 14.0F);
+    EXPECT_EQ(text.latin, "Minor Sans");
+    EXPECT_TRUE(text.bold);
+
+    const ResolvedCell& second = resolved.rows[0].cells[1];
+    EXPECT_EQ(second.col_span, 2);
+    EXPECT_EQ(second.margin_left, 0);
+    EXPECT_EQ(second.margin_bottom, 100);
+    EXPECT_EQ(second.anchor, TextAnchor::Middle);
+    EXPECT_EQ(second.fill, kAccent1);
+    EXPECT_EQ(second.border_left, ResolvedLine{}) << "a bare border stays present";
+    EXPECT_EQ(second.border_top, (ResolvedLine{12700, "dash", kAccent2}));
+    EXPECT_EQ(second.border_right, std::nullopt);
+
+    const ResolvedCell& third = resolved.rows[0].cells[2];
+    EXPECT_TRUE(third.merged);
+    EXPECT_EQ(third.anchor, TextAnchor::Bottom);
+}
+
+TEST(ResolveSlide, RunsKeepKindAndSlideIsNumbered) {
+    Deck deck;
+    const deckforge::Run line_break{"", RunKind::Break, std::nullopt, std::nullopt};
+    const deckforge::Run field{"7", RunKind::Field, "slidenum", std::nullopt};
+    const TextBody text = body_of({paragraph(0, {run("a"), line_break, field})});
+    deck.slide.shapes = {text_shape(std::nullopt, std::nullopt, text)};
+    const ResolvedSlide resolved = deck.resolve(4);
+    EXPECT_EQ(resolved.slide_number, 5U);
+    const auto& runs = shape_as<ResolvedTextShape>(resolved, 0).body.paragraphs.at(0).runs;
+    ASSERT_EQ(runs.size(), 3U);
+    EXPECT_EQ(runs[1].text, "\n");
+    EXPECT_EQ(runs[1].kind, RunKind::Break);
+    EXPECT_EQ(runs[2].text, "7");
+    EXPECT_EQ(runs[2].kind, RunKind::Field);
+}
+
+}  // namespace
+}  // namespace deckforge
