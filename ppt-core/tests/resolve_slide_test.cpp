@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ppt-core/ppt_core.hpp"
+#include "zip_writer.hpp"
 
 namespace deckforge {
 namespace {
@@ -678,6 +682,68 @@ TEST(ResolveSlide, RunsKeepKindAndSlideIsNumbered) {
     EXPECT_EQ(runs[1].kind, RunKind::Break);
     EXPECT_EQ(runs[2].text, "7");
     EXPECT_EQ(runs[2].kind, RunKind::Field);
+}
+
+std::string relationships(const std::vector<std::pair<std::string, std::string>>& targets) {
+    std::string out = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    int id = 1;
+    for (const auto& [type, target] : targets) {
+        out += "<Relationship Id=\"rId" + std::to_string(id++) +
+               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + type +
+               "\" Target=\"" + target + "\"/>";
+    }
+    return out + "</Relationships>";
+}
+
+// The same rules hold for a model read from XML: names link the parts, and
+// the parsed styles, colour map and theme feed the resolution.
+TEST(ResolveSlide, LoadedDeck) {
+    constexpr const char* kNs = R"(xmlns:a="urn:a" xmlns:p="urn:p" xmlns:r="urn:r")";
+    std::map<std::string, std::string> parts;
+    parts["ppt/presentation.xml"] = std::string("<p:presentation ") + kNs +
+                                    R"(><p:sldIdLst><p:sldId id="256" r:id="rId1"/></p:sldIdLst></p:presentation>)";
+    parts["ppt/_rels/presentation.xml.rels"] = relationships({{"slide", "slides/slide1.xml"}});
+    parts["ppt/slides/slide1.xml"] = std::string("<p:sld ") + kNs + R"(><p:cSld><p:spTree>
+        <p:sp><p:nvSpPr><p:cNvPr id="2" name="Title"/><p:cNvSpPr/><p:nvPr><p:ph type="ctrTitle"/></p:nvPr></p:nvSpPr>
+          <p:spPr/><p:txBody><a:bodyPr/><a:p><a:r><a:t>Hello</a:t></a:r></a:p></p:txBody></p:sp>
+        </p:spTree></p:cSld></p:sld>)";
+    parts["ppt/slides/_rels/slide1.xml.rels"] = relationships({{"slideLayout", "../slideLayouts/slideLayout1.xml"}});
+    parts["ppt/slideLayouts/slideLayout1.xml"] = std::string("<p:sldLayout ") + kNs + R"(><p:cSld><p:spTree>
+        <p:sp><p:nvSpPr><p:cNvPr id="2" name="Title"/><p:cNvSpPr/><p:nvPr><p:ph type="title"/></p:nvPr></p:nvSpPr>
+          <p:spPr><a:xfrm><a:off x="100" y="200"/><a:ext cx="300" cy="400"/></a:xfrm></p:spPr>
+          <p:txBody><a:bodyPr anchor="ctr"/><a:p/></p:txBody></p:sp>
+        </p:spTree></p:cSld></p:sldLayout>)";
+    parts["ppt/slideLayouts/_rels/slideLayout1.xml.rels"] =
+        relationships({{"slideMaster", "../slideMasters/slideMaster1.xml"}});
+    parts["ppt/slideMasters/slideMaster1.xml"] = std::string("<p:sldMaster ") + kNs + R"(><p:cSld>
+        <p:bg><p:bgPr><a:solidFill><a:schemeClr val="bg2"/></a:solidFill></p:bgPr></p:bg><p:spTree/></p:cSld>
+        <p:clrMap bg1="lt1" tx1="dk1" bg2="accent1" tx2="dk2" accent1="accent1" accent2="accent2" accent3="accent3"
+          accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/>
+        <p:txStyles><p:titleStyle><a:lvl1pPr algn="ctr"><a:defRPr sz="4400"><a:solidFill><a:schemeClr val="tx1"/>
+          </a:solidFill><a:latin typeface="+mj-lt"/></a:defRPr></a:lvl1pPr></p:titleStyle></p:txStyles></p:sldMaster>)";
+    parts["ppt/slideMasters/_rels/slideMaster1.xml.rels"] = relationships({{"theme", "../theme/theme1.xml"}});
+    parts["ppt/theme/theme1.xml"] = R"(<a:theme xmlns:a="urn:a"><a:themeElements><a:clrScheme name="x">
+        <a:dk1><a:srgbClr val="112233"/></a:dk1><a:accent1><a:srgbClr val="445566"/></a:accent1></a:clrScheme>
+        <a:fontScheme name="x"><a:majorFont><a:latin typeface="Major Serif"/></a:majorFont>
+          <a:minorFont><a:latin typeface="Minor Sans"/></a:minorFont></a:fontScheme></a:themeElements></a:theme>)";
+
+    auto loaded = load_presentation(testing::make_package(parts));
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().display();
+    const SharedPresentation shared = share_model(std::move(*loaded));
+    const ResolvedSlide resolved = resolve_slide(*shared.render_context, shared.slide_data->slides.at(0), 0);
+
+    ASSERT_EQ(resolved.shapes.size(), 1U);
+    const ResolvedTextShape& title = shape_as<ResolvedTextShape>(resolved, 0);
+    EXPECT_EQ(title.transform.frame, (Rect{100, 200, 300, 400}));
+    EXPECT_EQ(title.body.anchor, TextAnchor::Middle);
+    ASSERT_EQ(title.body.paragraphs.size(), 1U);
+    EXPECT_EQ(title.body.paragraphs[0].properties.align, "ctr");
+    const ResolvedRun& hello = first_run(title.body);
+    EXPECT_EQ(hello.text, "Hello");
+    EXPECT_EQ(hello.size_pt, 44.0F);
+    EXPECT_EQ(hello.latin, "Major Serif");
+    EXPECT_EQ(hello.color, opaque(0x11, 0x22, 0x33));
+    EXPECT_EQ(std::get<SolidBackground>(resolved.background).color, opaque(0x44, 0x55, 0x66));
 }
 
 }  // namespace
