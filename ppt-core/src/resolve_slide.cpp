@@ -4,8 +4,6 @@
 // that a layout that renumbers a slot still leads to the right master shape.
 #include "ppt-core/resolve_slide.hpp"
 
-#include <type_traits>
-
 #include "body_properties_merge.hpp"
 #include "paragraph_resolve.hpp"
 #include "placeholder_match.hpp"
