@@ -27,18 +27,9 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests"))
 from subset_texts import FONTS, glyph_use, tool_arguments  # noqa: E402
 
+from native_tools import build_tools  # noqa: E402
+
 DROPPED = ["GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "VORG", "vhea", "vmtx", "kern"]
-
-
-def build_subsetfont() -> Path:
-    build = ROOT / "build" / "bench-release"
-    subprocess.run(
-        ["cmake", "-S", str(ROOT), "-B", str(build), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-         "-DDECKFORGE_BUILD_MODULE=OFF", "-DDECKFORGE_BUILD_TOOLS=ON"],
-        check=True, stdout=subprocess.DEVNULL,
-    )
-    subprocess.run(["cmake", "--build", str(build), "--target", "subsetfont"], check=True, stdout=subprocess.DEVNULL)
-    return build / "pdf-edit" / "subsetfont"
 
 
 def fonttools_subset(data: bytes, face: int, gids: list[int]) -> bytes:
@@ -62,7 +53,7 @@ def main() -> int:
     parser.add_argument("--repeat", type=int, default=5)
     parser.add_argument("--tool", type=Path, help="a built subsetfont (default: build one in release mode)")
     args = parser.parse_args()
-    tool = args.tool or build_subsetfont()
+    tool = args.tool or build_tools("subsetfont")["subsetfont"]
 
     results = {}
     for name, (path, face, text) in FONTS.items():

@@ -16,6 +16,8 @@ using namespace testing;
 
 const std::string kEndChar = "\x0e";
 const std::string kReturn = "\x0b";
+// What a subroutine that no kept glyph calls becomes.
+const std::string kEmptied;
 std::string call_local(int i) { return std::string{static_cast<char>(i - 107 + 139)} + "\x0a"; }
 std::string call_global(int i) { return std::string{static_cast<char>(i - 107 + 139)} + "\x1d"; }
 std::string line(int dx) { return std::string{static_cast<char>(dx + 139)} + "\x06"; }  // hlineto
@@ -94,7 +96,7 @@ TEST(CffSubset, NameKeyedSourceBecomesCidKeyedWithIdsUnchanged) {
     ASSERT_TRUE(cff);
     EXPECT_EQ(cff->charstrings, (std::vector<std::string>{kEndChar, options.charstrings[1], kEndChar, options.charstrings[3]}));
     // Glyph 1 reaches local 0 and through it local 2; glyph 3 reaches global 0.
-    EXPECT_EQ(local_subrs(*cff, 0), (std::vector<std::string>{options.local_subrs[0], kReturn, options.local_subrs[2]}));
+    EXPECT_EQ(local_subrs(*cff, 0), (std::vector<std::string>{options.local_subrs[0], kEmptied, options.local_subrs[2]}));
     EXPECT_EQ(cff->global_subrs, (std::vector<std::string>{options.global_subrs[0]}));
     ASSERT_EQ(cff->font_dicts.size(), 1u);
     const DictEntry* ros = find_entry(cff->top, cff_op::kRos);
@@ -118,7 +120,7 @@ TEST(CffSubset, CidKeyedSourceKeepsOnlySelectedFontDicts) {
     const auto one = parse(table_of(even->bytes, "CFF "));
     ASSERT_EQ(one->font_dicts.size(), 1u);
     EXPECT_TRUE(local_subrs(*one, 0).empty());
-    EXPECT_EQ(one->global_subrs, (std::vector<std::string>{kReturn, options.global_subrs[1]}));
+    EXPECT_EQ(one->global_subrs, (std::vector<std::string>{kEmptied, options.global_subrs[1]}));
     const auto name = parse_cff_dict(one->font_dicts[0]);
     EXPECT_EQ(one->strings[static_cast<std::size_t>(find_entry(*name, cff_op::kFontName)->value[0]) - 391], "Test-A");
 
@@ -202,7 +204,7 @@ TEST(SystemFont, NotoSansCjkFaceBecomesAStandaloneCidSubset) {
         EXPECT_EQ(cff->charstrings[g], kept ? source->charstrings[g] : kEndChar) << g;
     }
     for (std::size_t i = 0; i < cff->global_subrs.size(); ++i) {
-        if (cff->global_subrs[i] != kReturn) {
+        if (!cff->global_subrs[i].empty()) {
             EXPECT_EQ(cff->global_subrs[i], source->global_subrs[i]) << i;
         }
     }

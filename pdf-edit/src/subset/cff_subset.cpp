@@ -2,7 +2,7 @@
 //
 // Glyph ids stay as they are: glyphs not kept become a bare endchar, and the
 // charset is the identity, so a PDF can show glyph ids as CIDs. Subroutines
-// that no kept glyph calls become a bare return, keeping every number (and
+// that no kept glyph calls become empty entries, keeping every number (and
 // so every bias) valid; an INDEX is cut after its last used subroutine, but
 // never below the count that sets its bias. Font dicts that no kept glyph
 // selects are left out.
@@ -33,7 +33,9 @@ constexpr std::size_t kMaxFontDicts = 256;
 constexpr std::uint8_t kFdSelectRanges = 3;
 constexpr std::uint8_t kCharsetRanges = 2;
 constexpr std::string_view kEmptyGlyph = "\x0e";     // endchar
-constexpr std::string_view kEmptySubroutine = "\x0b";  // return
+// Never called, so it needs no body at all: a zero-length entry keeps the
+// numbering and costs only its offset.
+constexpr std::string_view kEmptySubroutine = "";
 
 struct FontDict {
     std::vector<DictEntry> dict;  // empty for a name-keyed source

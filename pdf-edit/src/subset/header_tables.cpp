@@ -17,10 +17,15 @@ constexpr std::size_t kIndexToLocFormat = 50;
 constexpr std::size_t kNumberOfHMetrics = 34;
 constexpr std::size_t kNumGlyphs = 4;
 
-std::optional<std::string> build_hmtx(std::string_view hmtx, std::uint16_t long_metrics, std::uint16_t glyph_count) {
+std::optional<std::string> build_hmtx(std::string_view hmtx, std::uint16_t long_metrics, std::uint16_t glyph_count,
+                                      const GlyphUse* drawn_only) {
     std::string out;
     out.reserve(4 * std::size_t{glyph_count});
     for (std::uint32_t id = 0; id < glyph_count; ++id) {
+        if (drawn_only && id != 0 && !drawn_only->contains(static_cast<std::uint16_t>(id))) {
+            put_u32(out, 0);
+            continue;
+        }
         const std::size_t metric = std::min<std::uint32_t>(id, long_metrics - 1u);
         if (4 * metric + 4 > hmtx.size()) return std::nullopt;
         put_u16(out, read_u16(hmtx, 4 * metric));
@@ -41,7 +46,7 @@ std::string build_post(std::optional<std::string_view> source) {
 }  // namespace
 
 std::optional<HeaderTables> build_header_tables(const SfntFace& face, std::uint16_t glyph_count, MaxpForm maxp,
-                                                bool long_loca) {
+                                                bool long_loca, const GlyphUse* drawn_only) {
     const auto head = face.table(make_tag("head"));
     const auto hhea = face.table(make_tag("hhea"));
     const auto source_maxp = face.table(make_tag("maxp"));
@@ -53,7 +58,7 @@ std::optional<HeaderTables> build_header_tables(const SfntFace& face, std::uint1
     if (long_metrics == 0 || read_u16(*source_maxp, kNumGlyphs) == 0) return std::nullopt;
 
     HeaderTables out;
-    auto metrics = build_hmtx(*hmtx, long_metrics, glyph_count);
+    auto metrics = build_hmtx(*hmtx, long_metrics, glyph_count, drawn_only);
     if (!metrics) return std::nullopt;
     out.hmtx = std::move(*metrics);
     out.head = std::string(head->substr(0, kHeadSize));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "pdf-edit/subset.hpp"
 #include "subset/sfnt_reader.hpp"
 
 namespace deckforge::edit {
@@ -22,7 +23,9 @@ enum class MaxpForm : std::uint8_t {
 
 // Nothing when head, hhea, maxp or hmtx is missing or short, or a metric the
 // subset needs lies outside hmtx. A TrueType subset gets long loca offsets.
+// With `drawn_only`, glyphs other than .notdef and the drawn ones get zero
+// metrics: they are never shown, and zeros compress to almost nothing.
 std::optional<HeaderTables> build_header_tables(const SfntFace& face, std::uint16_t glyph_count, MaxpForm maxp,
-                                                bool long_loca);
+                                                bool long_loca, const GlyphUse* drawn_only = nullptr);
 
 }  // namespace deckforge::edit

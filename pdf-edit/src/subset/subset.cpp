@@ -29,8 +29,10 @@ constexpr std::array kCffCopied = {make_tag("OS/2"), make_tag("name")};
 std::optional<SubsetFont> assemble(const SfntFace& face, const GlyphUse& use, std::uint16_t glyph_count,
                                    OutlineFormat format, std::vector<OutputTable> tables) {
     const bool truetype = format == OutlineFormat::TrueType;
-    const auto header =
-        build_header_tables(face, glyph_count, truetype ? MaxpForm::CopySource : MaxpForm::Version05, truetype);
+    // CFF subsets are our own form, so they may also drop the metrics of
+    // glyphs that are not drawn; TrueType subsets keep the source metrics.
+    const auto header = build_header_tables(face, glyph_count, truetype ? MaxpForm::CopySource : MaxpForm::Version05,
+                                            truetype, truetype ? nullptr : &use);
     if (!header) return std::nullopt;
     const std::string cmap = build_cmap(use);
     tables.insert(tables.end(), {{make_tag("head"), header->head},
