@@ -9,6 +9,28 @@
 
 namespace deckforge::py {
 
+bool convert_path(const char* function, PyObject* argument, std::string& path) {
+    Ref converted = Ref::steal(PyOS_FSPath(argument));
+    if (!converted || !PyUnicode_Check(converted.get())) {
+        if (!converted && !PyErr_ExceptionMatches(PyExc_TypeError)) return false;
+        PyErr_Clear();
+        argument_type_error(function, "path", "str or os.PathLike returning str", argument);
+        return false;
+    }
+    Ref encoded = Ref::steal(PyUnicode_EncodeFSDefault(converted.get()));
+    if (!encoded) return false;
+    char* data = nullptr;
+    Py_ssize_t size = 0;
+    if (PyBytes_AsStringAndSize(encoded.get(), &data, &size) != 0) return false;
+    path.assign(data, static_cast<std::size_t>(size));
+    if (path.find('\0') != std::string::npos) {
+        const std::string message = std::string(function) + "() argument 'path' contains an embedded null byte";
+        PyErr_SetString(PyExc_ValueError, message.c_str());
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 constexpr const char* kVersion = "0.4.0";
@@ -20,32 +42,10 @@ PyObject* wrap_model(CoreResult<PresentationModel>& model) {
 
 PyObject* module_version(PyObject*, PyObject*) { return PyUnicode_FromString(kVersion); }
 
-// os.fspath semantics, then the file-system encoding; only str paths.
-bool convert_path(PyObject* argument, std::string& path) {
-    Ref converted = Ref::steal(PyOS_FSPath(argument));
-    if (!converted || !PyUnicode_Check(converted.get())) {
-        if (!converted && !PyErr_ExceptionMatches(PyExc_TypeError)) return false;
-        PyErr_Clear();
-        argument_type_error("open", "path", "str or os.PathLike returning str", argument);
-        return false;
-    }
-    Ref encoded = Ref::steal(PyUnicode_EncodeFSDefault(converted.get()));
-    if (!encoded) return false;
-    char* data = nullptr;
-    Py_ssize_t size = 0;
-    if (PyBytes_AsStringAndSize(encoded.get(), &data, &size) != 0) return false;
-    path.assign(data, static_cast<std::size_t>(size));
-    if (path.find('\0') != std::string::npos) {
-        PyErr_SetString(PyExc_ValueError, "open() argument 'path' contains an embedded null byte");
-        return false;
-    }
-    return true;
-}
-
 PyObject* module_open(PyObject*, PyObject* argument) {
     return guarded([&]() -> PyObject* {
         std::string path;
-        if (!convert_path(argument, path)) return nullptr;
+        if (!convert_path("open", argument, path)) return nullptr;
         CoreResult<std::string> bytes = std::unexpected(CoreError::invalid_argument("not read"));
         CoreResult<PresentationModel> model = std::unexpected(CoreError::invalid_argument("not loaded"));
         {

@@ -71,6 +71,10 @@ PyObject* argument_type_error(const char* function, const char* argument, const 
 // nothing, with TypeError set, for anything else.
 std::optional<std::string> copy_bytes_argument(const char* function, PyObject* argument);
 
+// A `path` argument with os.fspath semantics, encoded with the file-system
+// encoding; only str paths. False with TypeError or ValueError set otherwise.
+bool convert_path(const char* function, PyObject* argument, std::string& path);
+
 // Runs body, turning a C++ exception into a Python one. No exception may
 // cross into the interpreter: allocation failure becomes MemoryError.
 template <class Body>

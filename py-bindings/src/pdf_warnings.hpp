@@ -1,0 +1,16 @@
+// The warnings a PDF export raises for what it could not draw faithfully.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pdf-typeset/degradation.hpp"
+
+namespace deckforge::py {
+
+// One message per degradation kind, from the first degradation of that kind,
+// in the order collected: a deck that substitutes the same font on every
+// slide should say so once, not once per slide.
+std::vector<std::string> degradation_warnings(const std::vector<typeset::Degradation>& degradations);
+
+}  // namespace deckforge::py
