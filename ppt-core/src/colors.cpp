@@ -254,6 +254,8 @@ Line parse_line(XmlReader& reader) {
         }
         if (local == "prstDash") {
             if (auto dash = attribute_text(reader, "val")) line.dash = std::move(dash);
+        } else if (local == "noFill") {
+            line.no_fill = true;
         }
         reader.skip_element();
     }

@@ -185,6 +185,7 @@ ResolvedFill resolve_fill(const std::optional<Fill>& own, const std::optional<St
 
 std::optional<ResolvedLine> resolve_line(const std::optional<Line>& own, const std::optional<StyleRef>& line_ref,
                                          const ColorMap& color_map, const Theme* theme) {
+    if (own && own->no_fill) return std::nullopt;
     std::optional<ResolvedColor> reference;
     const Line* style = nullptr;
     if (line_ref && line_ref->idx >= 1) {
@@ -193,6 +194,9 @@ std::optional<ResolvedLine> resolve_line(const std::optional<Line>& own, const s
             style = &theme->line_styles[line_ref->idx - 1];
         }
     }
+
+    // A theme line without paint draws nothing unless the shape paints it.
+    if (style != nullptr && style->no_fill && !(own && own->color)) return std::nullopt;
 
     ResolvedLine line;
     if (own && own->color) {

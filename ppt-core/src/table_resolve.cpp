@@ -11,7 +11,7 @@ namespace deckforge {
 namespace {
 
 std::optional<ResolvedLine> resolve_border(const Boxed<Line>& border, const SlideContext& context) {
-    if (!border) return std::nullopt;
+    if (!border || border->no_fill) return std::nullopt;
     if (auto line = resolve_line(std::optional<Line>(*border), std::nullopt, context.color_map, context.theme)) {
         return line;
     }

@@ -142,7 +142,8 @@ TEST(ParseLine, WidthDashAndColour) {
         {R"(<a:ln w="12700"/>)", Line{12700, std::nullopt, std::nullopt}},
         {R"(<a:ln w="1.5"/>)", Line{}},
         {R"(<a:ln w="-3"/>)", Line{-3, std::nullopt, std::nullopt}},
-        {R"(<a:ln><a:noFill/></a:ln>)", Line{}},
+        {R"(<a:ln><a:noFill/></a:ln>)", Line{std::nullopt, std::nullopt, std::nullopt, true}},
+        {R"(<a:lnL w="12700"><a:noFill/></a:lnL>)", Line{12700, std::nullopt, std::nullopt, true}},
         {R"(<a:ln w="9525" cap="flat" cmpd="sng"><a:solidFill><a:schemeClr val="tx1"/></a:solidFill>)"
          R"(<a:prstDash val="sysDash"/><a:round/><a:headEnd type="triangle"/><a:tailEnd/></a:ln>)",
          Line{9525, "sysDash", scheme("tx1")}},

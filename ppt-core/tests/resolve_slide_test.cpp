@@ -620,6 +620,7 @@ TEST(ResolveSlide, TableCells) {
     styled.fill = scheme("accent1");
     styled.border_left = Line{};  // written without colour or width
     styled.border_top = Line{12700, "dash", scheme("accent2")};
+    styled.border_bottom = Line{12700, std::nullopt, std::nullopt, true};  // <a:noFill/>: no border
     TableCell covered;
     covered.merged = true;
     covered.anchor = "b";
@@ -662,6 +663,7 @@ TEST(ResolveSlide, TableCells) {
     EXPECT_EQ(second.border_left, ResolvedLine{}) << "a bare border stays present";
     EXPECT_EQ(second.border_top, (ResolvedLine{12700, "dash", kAccent2}));
     EXPECT_EQ(second.border_right, std::nullopt);
+    EXPECT_EQ(second.border_bottom, std::nullopt) << "noFill draws no border";
 
     const ResolvedCell& third = resolved.rows[0].cells[2];
     EXPECT_TRUE(third.merged);

@@ -192,6 +192,8 @@ TEST(ResolveLine, OwnLineOverStyleLine) {
         {"no line, no reference", std::nullopt, std::nullopt, std::nullopt},
         // <a:ln><a:noFill/></a:ln> stores an empty line.
         {"own empty line", Line{}, std::nullopt, std::nullopt},
+        {"own noFill hides the style line", Line{12700, std::nullopt, std::nullopt, true}, StyleRef{1, ref_color},
+         std::nullopt},
         {"own width only is drawn black", Line{12700, std::nullopt, std::nullopt}, std::nullopt,
          ResolvedLine{12700, std::nullopt, std::nullopt}},
         {"own colour only", Line{std::nullopt, "dash", scheme("tx1")}, std::nullopt,

@@ -108,7 +108,7 @@ TEST(ParseTheme, ReadsSchemesAndStyleLists) {
     const std::vector<Line> lines{
         Line{6350, "solid", phClr()},
         Line{12700, "solid", phClr()},
-        Line{19050, std::nullopt, std::nullopt},
+        Line{19050, std::nullopt, std::nullopt, true},
     };
     EXPECT_EQ(theme.line_styles, lines);
 }

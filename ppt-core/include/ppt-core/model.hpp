@@ -139,6 +139,8 @@ struct Line {
     std::optional<std::int64_t> width;
     std::optional<std::string> dash;
     std::optional<Color> color;
+    // <a:noFill/>: explicitly no line, whatever a style reference says.
+    bool no_fill = false;
     friend bool operator==(const Line&, const Line&) = default;
 };
 
