@@ -1,34 +1,19 @@
 #include "transform.hpp"
 
-#include <cmath>
-#include <numbers>
 #include <utility>
+
+#include "angles.hpp"
 
 namespace deckforge::render {
 namespace {
 
 constexpr std::int64_t full_turn = 21600000;  // 360 degrees in 60000ths
-constexpr std::int64_t quarter_turn = full_turn / 4;
 
-struct SinCos {
-    double sin = 0.0;
-    double cos = 1.0;
-};
-
-// Quarter turns take exact values so that a 90-degree shape lands on whole
-// points instead of picking up 6e-17 noise from std::sin.
+// The rotation reduced into [0, 360) degrees before the sine is taken.
 SinCos clockwise(std::int32_t rotation) {
     std::int64_t reduced = static_cast<std::int64_t>(rotation) % full_turn;
     if (reduced < 0) reduced += full_turn;
-    switch (reduced) {
-        case 0: return {0.0, 1.0};
-        case quarter_turn: return {1.0, 0.0};
-        case 2 * quarter_turn: return {0.0, -1.0};
-        case 3 * quarter_turn: return {-1.0, 0.0};
-        default: break;
-    }
-    const double radians = static_cast<double>(reduced) / 60000.0 * std::numbers::pi / 180.0;
-    return {std::sin(radians), std::cos(radians)};
+    return sin_cos_degrees(static_cast<double>(reduced) / angle_units_per_degree);
 }
 
 }  // namespace
