@@ -1,0 +1,24 @@
+// Resolved paragraphs to the paragraph blocks of the text flow: alignment,
+// spacing, indents, bullets and automatic numbers, and styled runs. Shared
+// by text bodies and table cells.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "pdf-typeset/flow.hpp"
+#include "ppt-core/resolve_slide.hpp"
+
+namespace deckforge::render {
+
+// The running automatic numbers of one text body, indexed by paragraph
+// level. Each text body and each table cell starts with an empty list.
+using NumberCounters = std::vector<std::uint32_t>;
+
+// The size of a run that sets none, in points.
+constexpr double default_run_size = 18.0;
+
+std::vector<typeset::ParagraphBlock> build_paragraphs(const std::vector<ResolvedParagraph>& paragraphs,
+                                                      NumberCounters& counters);
+
+}  // namespace deckforge::render

@@ -1,0 +1,97 @@
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "percent.hpp"
+#include "shape_renderers.hpp"
+#include "transform.hpp"
+
+namespace deckforge::render {
+namespace {
+
+// A visible fraction at or below the double epsilon would blow the image up
+// without bound; such a crop is ignored.
+constexpr double smallest_visible_fraction = 2.220446049250313e-16;
+
+// The registered image of a picture, registering its media on first use.
+// Every outcome is cached, so a missing or broken image is reported once.
+std::optional<std::uint32_t> picture_image(typeset::DocumentContext& context, RenderState& state,
+                                           const ResolvedPicture& picture) {
+    const std::string& key = picture.media_name ? *picture.media_name : picture.rel_id;
+    if (const auto cached = state.image_cache.find(key); cached != state.image_cache.end()) {
+        if (!cached->second.registered) return std::nullopt;
+        return cached->second.index;
+    }
+    const std::string* bytes = nullptr;
+    if (picture.media_name && state.media != nullptr) {
+        if (const auto found = state.media->find(*picture.media_name); found != state.media->end()) {
+            bytes = &found->second;
+        }
+    }
+    if (bytes == nullptr) {
+        state.degradations.push_back({typeset::degrade::ImageDropped{"media '" + key + "' not found in package"}});
+        state.image_cache.emplace(key, CachedImage{});
+        return std::nullopt;
+    }
+    const auto data = std::as_bytes(std::span(*bytes));
+    const std::optional<std::uint32_t> index = typeset::add_image(
+        context, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+    state.image_cache.emplace(key, CachedImage{index.has_value(), index.value_or(0)});
+    return index;
+}
+
+// A stretch fill rectangle moves each edge inwards by its fraction of the box.
+PlacedBox stretched(const PlacedBox& box, const std::optional<std::array<std::int32_t, 4>>& fill_rect) {
+    if (!fill_rect) return box;
+    const auto& [l, t, r, b] = *fill_rect;
+    const double w = box.width();
+    const double h = box.height();
+    return {box.x0 + fraction_of(l) * w, box.y0 + fraction_of(t) * h, box.x1 - fraction_of(r) * w,
+            box.y1 - fraction_of(b) * h};
+}
+
+std::vector<typeset::PathSegment> rectangle_path(const PlacedBox& box) {
+    return {typeset::seg::MoveTo{box.x0, box.y0}, typeset::seg::LineTo{box.x1, box.y0},
+            typeset::seg::LineTo{box.x1, box.y1}, typeset::seg::LineTo{box.x0, box.y1}, typeset::seg::Close{}};
+}
+
+// A source rectangle selects part of the image: the whole image is drawn
+// larger, so that the selected part covers the target, and clipped to it.
+typeset::DrawItem picture_item(std::uint32_t image, const PlacedBox& target,
+                               const std::optional<std::array<std::int32_t, 4>>& crop) {
+    typeset::draw::Image whole{image, target.x0, target.y0, target.width(), target.height()};
+    if (!crop || *crop == std::array<std::int32_t, 4>{0, 0, 0, 0}) return whole;
+    const auto& [l, t, r, b] = *crop;
+    const double lead_x = fraction_of(l);
+    const double lead_y = fraction_of(t);
+    const double visible_x = 1.0 - lead_x - fraction_of(r);
+    const double visible_y = 1.0 - lead_y - fraction_of(b);
+    if (!(visible_x > smallest_visible_fraction && visible_y > smallest_visible_fraction)) return whole;
+
+    const double full_w = target.width() / visible_x;
+    const double full_h = target.height() / visible_y;
+    typeset::draw::Group group;
+    group.children.push_back(
+        typeset::draw::Image{image, target.x0 - lead_x * full_w, target.y0 - lead_y * full_h, full_w, full_h});
+    group.clip = rectangle_path(target);
+    return group;
+}
+
+}  // namespace
+
+void render_picture(typeset::DocumentContext& context, RenderState& state, const ResolvedPicture& picture,
+                    const Placement& placement, Items& items) {
+    if (!picture.transform.frame) return;
+    const std::optional<std::uint32_t> image = picture_image(context, state, picture);
+    if (!image) return;
+    const PlacedBox box = placed_box(*picture.transform.frame, placement);
+    Items drawn;
+    drawn.push_back(picture_item(*image, stretched(box, picture.fill_rect), picture.crop));
+    append_rotated(items, std::move(drawn), (box.x0 + box.x1) / 2.0, (box.y0 + box.y1) / 2.0, picture.transform);
+}
+
+}  // namespace deckforge::render

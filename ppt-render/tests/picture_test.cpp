@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "render_fixture.hpp"
+#include "shape_renderers.hpp"
+#include "transform.hpp"
+
+namespace deckforge::render {
+namespace {
+
+using testing::frame_pt;
+using typeset::draw::Group;
+using typeset::draw::Image;
+using Crop = std::optional<std::array<std::int32_t, 4>>;
+
+void put_u32(std::string& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A 2 x 2 pixel, 24-bit uncompressed BMP file.
+std::string tiny_bmp() {
+    std::string out = "BM";
+    put_u32(out, 70);
+    put_u32(out, 0);
+    put_u32(out, 54);
+    put_u32(out, 40);
+    put_u32(out, 2);
+    put_u32(out, 2);
+    out += std::string("\x01\x00\x18\x00", 4);  // one plane, 24 bits per pixel
+    for (int i = 0; i < 6; ++i) put_u32(out, 0);
+    for (int row = 0; row < 2; ++row) out += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+    return out;
+}
+
+ResolvedPicture picture(std::optional<std::string> media_name, std::string rel_id = "rId2") {
+    ResolvedPicture out;
+    out.transform = frame_pt(100, 50, 200, 100);
+    out.media_name = std::move(media_name);
+    out.rel_id = std::move(rel_id);
+    return out;
+}
+
+typeset::Degradation dropped(const std::string& key) {
+    return {typeset::degrade::ImageDropped{"media '" + key + "' not found in package"}};
+}
+
+class Picture : public testing::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        media_ = {{"image1.bmp", tiny_bmp()}, {"broken.png", "not an image"}};
+        state.media = &media_;
+    }
+
+    Items render(const ResolvedPicture& shape) {
+        Items items;
+        render_picture(context(), state, shape, {}, items);
+        return items;
+    }
+
+private:
+    MediaMap media_;
+};
+
+TEST_F(Picture, PresentMediaIsRegisteredOnce) {
+    const Items first = render(picture("image1.bmp"));
+    ResolvedPicture elsewhere = picture("image1.bmp", "rId9");
+    elsewhere.transform = frame_pt(0, 0, 10, 20);
+    const Items second = render(elsewhere);
+
+    EXPECT_EQ(context().images().size(), 1u);
+    EXPECT_EQ(first, (Items{Image{0, 100, 50, 200, 100}}));
+    EXPECT_EQ(second, (Items{Image{0, 0, 0, 10, 20}}));
+    EXPECT_TRUE(state.degradations.empty());
+}
+
+TEST_F(Picture, MissingMediaIsDroppedOncePerKey) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> media_name;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"media name not in the package", "image9.png", "image9.png"},
+        {"unresolved relationship", std::nullopt, "rId4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.degradations.clear();
+        EXPECT_TRUE(render(picture(c.media_name, "rId4")).empty());
+        EXPECT_TRUE(render(picture(c.media_name, "rId4")).empty());
+        EXPECT_EQ(state.degradations, std::vector<typeset::Degradation>{dropped(c.key)});
+    }
+    EXPECT_TRUE(context().images().empty());
+}
+
+TEST_F(Picture, WithoutMediaMapEveryNameIsMissing) {
+    state.media = nullptr;
+    EXPECT_TRUE(render(picture("image1.bmp")).empty());
+    EXPECT_EQ(state.degradations, std::vector<typeset::Degradation>{dropped("image1.bmp")});
+}
+
+TEST_F(Picture, UndecodableMediaIsReportedByRegistrationOnce) {
+    EXPECT_TRUE(render(picture("broken.png")).empty());
+    EXPECT_TRUE(render(picture("broken.png")).empty());
+    EXPECT_TRUE(state.degradations.empty());
+    ASSERT_EQ(context().degradations().size(), 1u);
+    EXPECT_EQ(context().degradations().front().kind(), typeset::DegradationKind::ImageDropped);
+}
+
+TEST_F(Picture, StretchAndCrop) {
+    using Rect4 = std::array<std::int32_t, 4>;
+    // The box is (100, 50) to (300, 150).
+    const auto clipped = [](Image image, double x0, double y0, double x1, double y1) {
+        Group group;
+        group.children = {image};
+        group.clip = std::vector<typeset::PathSegment>{typeset::seg::MoveTo{x0, y0}, typeset::seg::LineTo{x1, y0},
+                                                       typeset::seg::LineTo{x1, y1}, typeset::seg::LineTo{x0, y1},
+                                                       typeset::seg::Close{}};
+        return typeset::DrawItem{group};
+    };
+    struct Case {
+        const char* name;
+        Crop crop;
+        Crop fill_rect;
+        typeset::DrawItem expected;
+    };
+    const Case cases[] = {
+        {"plain", std::nullopt, std::nullopt, Image{0, 100, 50, 200, 100}},
+        {"all-zero source rectangle", Rect4{0, 0, 0, 0}, std::nullopt, Image{0, 100, 50, 200, 100}},
+        {"a quarter off every side", Rect4{25000, 25000, 25000, 25000}, std::nullopt,
+         clipped(Image{0, 0, 0, 400, 200}, 100, 50, 300, 150)},
+        {"left half only", Rect4{50000, 0, 0, 0}, std::nullopt,
+         clipped(Image{0, -100, 50, 400, 100}, 100, 50, 300, 150)},
+        {"left and right add up to everything", Rect4{60000, 0, 40000, 0}, std::nullopt,
+         Image{0, 100, 50, 200, 100}},
+        {"more than everything", Rect4{0, 70000, 0, 70000}, std::nullopt, Image{0, 100, 50, 200, 100}},
+        {"stretch inset", std::nullopt, Rect4{10000, 10000, 10000, 10000}, Image{0, 120, 60, 160, 80}},
+        {"crop within the stretched target", Rect4{25000, 25000, 25000, 25000}, Rect4{10000, 10000, 10000, 10000},
+         clipped(Image{0, 40, 20, 320, 160}, 120, 60, 280, 140)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResolvedPicture shape = picture("image1.bmp");
+        shape.crop = c.crop;
+        shape.fill_rect = c.fill_rect;
+        EXPECT_EQ(render(shape), Items{c.expected});
+    }
+}
+
+TEST_F(Picture, RotationAndFlipsTurnAboutTheBoxCentre) {
+    ResolvedPicture shape = picture("image1.bmp");
+    shape.transform.rotation = 5400000;
+    shape.transform.flip_h = true;
+    const Items items = render(shape);
+    ASSERT_EQ(items.size(), 1u);
+    const auto& group = std::get<Group>(items.front().value);
+    EXPECT_EQ(group.transform, rotation_flip_matrix(200, 100, 5400000, true, false));
+    EXPECT_EQ(group.children, (Items{Image{0, 100, 50, 200, 100}}));
+}
+
+TEST_F(Picture, ShapeWithoutFrameDrawsAndRegistersNothing) {
+    ResolvedPicture shape = picture("image9.png");
+    shape.transform = Transform{};
+    EXPECT_TRUE(render(shape).empty());
+    EXPECT_TRUE(state.degradations.empty());
+    EXPECT_TRUE(state.image_cache.empty());
+}
+
+}  // namespace
+}  // namespace deckforge::render
