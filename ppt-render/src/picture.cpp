@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "percent.hpp"
+#include "presets.hpp"
 #include "shape_renderers.hpp"
 #include "transform.hpp"
 
@@ -54,11 +55,6 @@ PlacedBox stretched(const PlacedBox& box, const std::optional<std::array<std::in
             box.y1 - fraction_of(b) * h};
 }
 
-std::vector<typeset::PathSegment> rectangle_path(const PlacedBox& box) {
-    return {typeset::seg::MoveTo{box.x0, box.y0}, typeset::seg::LineTo{box.x1, box.y0},
-            typeset::seg::LineTo{box.x1, box.y1}, typeset::seg::LineTo{box.x0, box.y1}, typeset::seg::Close{}};
-}
-
 // A source rectangle selects part of the image: the whole image is drawn
 // larger, so that the selected part covers the target, and clipped to it.
 typeset::DrawItem picture_item(std::uint32_t image, const PlacedBox& target,
@@ -77,7 +73,7 @@ typeset::DrawItem picture_item(std::uint32_t image, const PlacedBox& target,
     typeset::draw::Group group;
     group.children.push_back(
         typeset::draw::Image{image, target.x0 - lead_x * full_w, target.y0 - lead_y * full_h, full_w, full_h});
-    group.clip = rectangle_path(target);
+    group.clip = box_outline(target);
     return group;
 }
 

@@ -2,6 +2,7 @@
 #include <utility>
 #include <variant>
 
+#include "angles.hpp"
 #include "fit_search.hpp"
 #include "paragraphs.hpp"
 #include "pdf-typeset/flow.hpp"
@@ -10,11 +11,6 @@
 #include "text_box.hpp"
 
 namespace deckforge::render {
-namespace {
-
-constexpr double angle_unit = 60000.0;
-
-}  // namespace
 
 void render_text_body(typeset::DocumentContext& context, RenderState& state, const Transform& transform,
                       const ResolvedBody& body, const Placement& placement, Items& items) {
@@ -36,7 +32,7 @@ void render_text_body(typeset::DocumentContext& context, RenderState& state, con
     frame.paragraphs = build_paragraphs(body.paragraphs, counters);
     frame.wrap = body.wrap;
     frame.anchor = frame_anchor(body.anchor);
-    frame.rotation = transform.rotation / angle_unit;
+    frame.rotation = transform.rotation / angle_units_per_degree;
     if (const auto* normal = std::get_if<NormAutofit>(&body.autofit)) {
         if (normal->font_scale) {
             frame.font_scale = fraction_of(*normal->font_scale);
