@@ -4,6 +4,7 @@
 #include <limits>
 #include <variant>
 
+#include "render_fixture.hpp"
 #include "shape_renderers.hpp"
 
 namespace deckforge::render {
@@ -13,18 +14,11 @@ using typeset::Affine;
 using typeset::PathSegment;
 namespace seg = typeset::seg;
 namespace draw = typeset::draw;
-
-// A transform whose frame is given in points.
-Transform frame_points(double x, double y, double w, double h) {
-    Transform transform;
-    transform.frame = Rect{std::llround(x * emu_per_point), std::llround(y * emu_per_point),
-                           std::llround(w * emu_per_point), std::llround(h * emu_per_point)};
-    return transform;
-}
+using testing::frame_pt;
 
 ResolvedAutoShape auto_shape(const char* preset, ResolvedFill fill, std::optional<ResolvedLine> line) {
     ResolvedAutoShape shape;
-    shape.transform = frame_points(10, 20, 100, 50);
+    shape.transform = frame_pt(10, 20, 100, 50);
     shape.geometry.preset = preset;
     shape.fill = std::move(fill);
     shape.line = std::move(line);
@@ -154,7 +148,7 @@ TEST(RenderConnector, DefaultLineRunsCornerToCorner) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResolvedConnector connector;
-        connector.transform = frame_points(10, 20, 100, 50);
+        connector.transform = frame_pt(10, 20, 100, 50);
         connector.transform.flip_h = c.flip_h;
         RenderState state;
         Items items;
@@ -179,7 +173,7 @@ TEST(RenderConnector, DefaultLineRunsCornerToCorner) {
 
 TEST(RenderConnector, OwnLineAndPreset) {
     ResolvedConnector connector;
-    connector.transform = frame_points(0, 0, 40, 30);
+    connector.transform = frame_pt(0, 0, 40, 30);
     connector.geometry.preset = "bentConnector2";
     connector.line = ResolvedLine{38100, "dash", ResolvedColor{0, 0, 255, std::nullopt}};
     RenderState state;

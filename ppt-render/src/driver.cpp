@@ -1,0 +1,38 @@
+// The PDF export: fonts for this export, one page per slide, then the
+// document. Rendering never fails; only assembling the document can.
+#include <utility>
+#include <vector>
+
+#include "ppt-core/resolve_slide.hpp"
+#include "ppt-render/render.hpp"
+#include "slide_page.hpp"
+
+namespace deckforge::render {
+
+CoreResult<RenderedPdf> render_presentation(const SlideData& slides, const MediaMap& media,
+                                            const RenderContext& context,
+                                            const std::map<std::string, std::string>& font_map) {
+    auto created = typeset::create_document_context(typeset::build_platform(), true);
+    if (!created) return std::unexpected(CoreError::render(created.error().display()));
+    typeset::DocumentContext document = std::move(*created);
+    typeset::apply_font_map(document, font_map);
+
+    const PageSize size = page_size(slides.slide_size);
+    RenderState state;
+    state.media = &media;
+
+    std::vector<typeset::DrawPage> pages;
+    pages.reserve(slides.slides.size());
+    for (std::size_t index = 0; index < slides.slides.size(); ++index) {
+        const ResolvedSlide slide = resolve_slide(context, slides.slides[index], index);
+        pages.push_back(render_slide(document, state, slide, size));
+    }
+
+    auto finished = typeset::finish_document(std::move(document), pages);
+    if (!finished) return std::unexpected(CoreError::render(finished.error().display()));
+    RenderedPdf result{std::move(finished->pdf), std::move(finished->degradations)};
+    for (auto& degradation : state.degradations) result.degradations.push_back(std::move(degradation));
+    return result;
+}
+
+}  // namespace deckforge::render

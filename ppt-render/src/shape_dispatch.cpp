@@ -1,0 +1,65 @@
+#include "shape_dispatch.hpp"
+
+#include <cmath>
+#include <variant>
+
+#include "group.hpp"
+#include "presets.hpp"
+#include "shape_renderers.hpp"
+
+namespace deckforge::render {
+namespace {
+
+// Charts, diagrams and other embedded objects are not drawn: a grey box
+// keeps their place on the slide.
+void render_graphic_frame(const ResolvedGraphicFrame& frame, const Placement& placement, Items& items) {
+    if (!frame.transform.frame) return;
+    const PlacedBox box = placed_box(*frame.transform.frame, placement);
+    if (!std::isfinite(box.x0) || !std::isfinite(box.y0) || !std::isfinite(box.x1) || !std::isfinite(box.y1)) {
+        return;
+    }
+    typeset::draw::Path path;
+    path.segments = box_outline(box);
+    path.fill = typeset::PathFill{{0.85, 0.85, 0.85}, 1.0, typeset::FillRule::NonZero};
+    path.stroke = typeset::PathStroke{{0.6, 0.6, 0.6}, 0.75, 1.0, 0, 0, {}};
+    items.emplace_back(std::move(path));
+}
+
+struct Dispatch {
+    typeset::DocumentContext& context;
+    RenderState& state;
+    const Placement& placement;
+    Items& items;
+    int depth;
+
+    void operator()(const ResolvedTextShape& shape) const {
+        if (shape.transform.frame) render_text_body(context, state, shape.transform, shape.body, placement, items);
+    }
+    void operator()(const ResolvedAutoShape& shape) const {
+        render_auto_shape(state, shape, placement, items);
+        if (shape.body && shape.transform.frame) {
+            render_text_body(context, state, shape.transform, *shape.body, placement, items);
+        }
+    }
+    void operator()(const ResolvedConnector& shape) const { render_connector(state, shape, placement, items); }
+    void operator()(const ResolvedTable& table) const { render_table(context, state, table, placement, items); }
+    void operator()(const ResolvedPicture& picture) const {
+        render_picture(context, state, picture, placement, items);
+    }
+    void operator()(const ResolvedGraphicFrame& frame) const { render_graphic_frame(frame, placement, items); }
+    void operator()(const ResolvedGroup& group) const {
+        if (depth >= max_group_depth) return;
+        render_group(group, placement, items, [this](const ResolvedShape& child, const Placement& at, Items& out) {
+            render_shape(context, state, child, at, out, depth + 1);
+        });
+    }
+};
+
+}  // namespace
+
+void render_shape(typeset::DocumentContext& context, RenderState& state, const ResolvedShape& shape,
+                  const Placement& placement, Items& items, int depth) {
+    std::visit(Dispatch{context, state, placement, items, depth}, shape.value);
+}
+
+}  // namespace deckforge::render

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ppt-render/render.hpp"
+#include "render_fixture.hpp"
+#include "shape_dispatch.hpp"
+#include "slide_page.hpp"
+
+namespace deckforge::render {
+namespace {
+
+using testing::frame_pt;
+using testing::items_of;
+namespace draw = typeset::draw;
+namespace degrade = typeset::degrade;
+
+// A 1 x 1 pixel, 24-bit uncompressed BMP file (one red pixel, row padded).
+const std::string one_pixel_bmp(
+    "BM\x3a\0\0\0\0\0\0\0\x36\0\0\0"
+    "\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+    "\0\0\xff\0",
+    58);
+
+TEST(PageSize, CanvasInPointsOrTheFallback) {
+    const struct {
+        SlideSize size;
+        PageSize expected;
+    } cases[] = {
+        {{12192000, 6858000}, {960, 540}},
+        {{9144000, 6858000}, {720, 540}},
+        {{127, 254}, {0.01, 0.02}},
+        {{0, 6858000}, {720, 540}},
+        {{12192000, -1}, {720, 540}},
+        {{-12192000, -6858000}, {720, 540}},
+        {{0, 0}, {720, 540}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(page_size(c.size), c.expected) << c.size.cx << " x " << c.size.cy;
+    }
+}
+
+class Slides : public testing::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        media_ = {{"photo.bmp", one_pixel_bmp}, {"junk.png", "not an image"}};
+        state.media = &media_;
+    }
+
+    typeset::DrawPage render(ResolvedBackground background, std::vector<ResolvedShape> shapes = {}) {
+        ResolvedSlide slide;
+        slide.background = std::move(background);
+        slide.shapes = std::move(shapes);
+        return render_slide(context(), state, slide, {400, 300});
+    }
+
+private:
+    MediaMap media_;
+};
+
+TEST_F(Slides, SolidAndGradientBackgroundsFillThePage) {
+    const typeset::DrawPage plain = render(SolidBackground{{255, 0, 0, std::nullopt}, false});
+    EXPECT_EQ(plain.items, (Items{draw::FillRect{0, 0, 400, 300, {1, 0, 0}}}));
+    EXPECT_EQ(plain.width, 400);
+    EXPECT_EQ(plain.height, 300);
+    EXPECT_TRUE(state.degradations.empty());
+
+    for (int slide = 0; slide < 3; ++slide) render(SolidBackground{{0, 0, 255, std::nullopt}, true});
+    const typeset::Degradation gradient{degrade::GradientDegraded{"bgFill"}};
+    EXPECT_EQ(state.degradations, (std::vector{gradient, gradient, gradient})) << "one per slide";
+    EXPECT_TRUE(render(NoResolvedBackground{}).items.empty());
+}
+
+TEST_F(Slides, PictureBackgroundsAreRegisteredOncePerName) {
+    const Items first = render(PictureBackgroundRef{"photo.bmp"}).items;
+    const Items second = render(PictureBackgroundRef{"photo.bmp"}).items;
+    EXPECT_EQ(first, (Items{draw::Image{0, 0, 0, 400, 300}}));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(context().images().size(), 1u);
+
+    EXPECT_TRUE(render(PictureBackgroundRef{"missing.png"}).items.empty());
+    EXPECT_TRUE(render(PictureBackgroundRef{"missing.png"}).items.empty());
+    EXPECT_EQ(state.degradations,
+              (std::vector<typeset::Degradation>{{degrade::ImageDropped{"background media 'missing.png' not found"}}}));
+    EXPECT_EQ(state.image_cache.at("bg::missing.png").registered, false);
+
+    // An undecodable one is reported by the document, once.
+    EXPECT_TRUE(render(PictureBackgroundRef{"junk.png"}).items.empty());
+    EXPECT_TRUE(render(PictureBackgroundRef{"junk.png"}).items.empty());
+    EXPECT_EQ(context().images().size(), 1u);
+    EXPECT_EQ(context().degradations().size(), 1u);
+    EXPECT_EQ(context().degradations()[0].kind(), typeset::DegradationKind::ImageDropped);
+    EXPECT_EQ(state.degradations.size(), 1u);
+}
+
+TEST_F(Slides, GraphicFramesDrawAGreyPlaceholderBox) {
+    ResolvedGraphicFrame chart{frame_pt(10, 20, 100, 50)};
+    const typeset::DrawPage page = render(NoResolvedBackground{}, {{chart}, {ResolvedGraphicFrame{}}});
+    draw::Path expected;
+    expected.segments = {typeset::seg::MoveTo{10, 20}, typeset::seg::LineTo{110, 20}, typeset::seg::LineTo{110, 70},
+                         typeset::seg::LineTo{10, 70}, typeset::seg::Close{}};
+    expected.fill = typeset::PathFill{{0.85, 0.85, 0.85}, 1.0, typeset::FillRule::NonZero};
+    expected.stroke = typeset::PathStroke{{0.6, 0.6, 0.6}, 0.75, 1.0, 0, 0, {}};
+    EXPECT_EQ(page.items, (Items{expected}));
+    EXPECT_TRUE(state.degradations.empty());
+}
+
+TEST_F(Slides, ShapesAreDrawnInOrderOverTheBackground) {
+    ResolvedAutoShape box;
+    box.transform = frame_pt(0, 0, 10, 10);
+    box.fill = SolidColor{{0, 0, 0, std::nullopt}};
+    ResolvedConnector connector;
+    connector.transform = frame_pt(0, 0, 10, 10);
+    ResolvedGraphicFrame frame{frame_pt(0, 0, 10, 10)};
+    const typeset::DrawPage page =
+        render(SolidBackground{{255, 255, 255, std::nullopt}, false}, {{frame}, {box}, {connector}});
+    ASSERT_EQ(page.items.size(), 4u);
+    EXPECT_TRUE(std::holds_alternative<draw::FillRect>(page.items[0].value));
+    EXPECT_EQ(std::get<draw::Path>(page.items[1].value).fill->color, (typeset::PageRgb{0.85, 0.85, 0.85}));
+    EXPECT_EQ(std::get<draw::Path>(page.items[2].value).fill->color, (typeset::PageRgb{0, 0, 0}));
+    EXPECT_FALSE(std::get<draw::Path>(page.items[3].value).fill.has_value());
+}
+
+// A box nested `depth` groups deep, each group mapping its children 1:1.
+ResolvedShape nested(int depth) {
+    ResolvedAutoShape box;
+    box.transform = frame_pt(1, 2, 3, 4);
+    box.fill = SolidColor{};
+    ResolvedShape shape{box};
+    for (int level = 0; level < depth; ++level) {
+        ResolvedGroup group;
+        group.children.push_back(std::move(shape));
+        shape = ResolvedShape{std::move(group)};
+    }
+    return shape;
+}
+
+TEST_F(Slides, NestingBeyondTheDepthLimitDrawsNothing) {
+    Items shallow, deep;
+    render_shape(context(), state, nested(max_group_depth), {}, shallow);
+    render_shape(context(), state, nested(max_group_depth + 1), {}, deep);
+    EXPECT_EQ(items_of<draw::Path>(shallow).size(), 1u);
+    EXPECT_TRUE(deep.empty());
+}
+
+TEST(RenderPresentation, NoSlidesGiveAnEmptyDocument) {
+    const auto rendered = render_presentation(SlideData{}, MediaMap{}, RenderContext{}, {});
+    ASSERT_TRUE(rendered.has_value()) << rendered.error().display();
+    EXPECT_TRUE(rendered->pdf.starts_with("%PDF-1.7\n"));
+    EXPECT_NE(rendered->pdf.find("/Count 0"), std::string::npos);
+    EXPECT_TRUE(rendered->degradations.empty());
+}
+
+TEST(RenderPresentation, PagesFollowTheCanvasAndDegradationsComeAfterTheDocuments) {
+    SlideRecord slide;
+    slide.background = FillBackground{GradientFill{{Color{RgbColor{255, 0, 0}, {}}}}};
+    AutoShape cloud;
+    cloud.transform.emplace().frame = Rect{0, 0, 127000, 127000};
+    cloud.geometry.preset = "cloud";
+    cloud.fill = SolidFill{Color{RgbColor{0, 0, 0}, {}}};
+    slide.shapes.push_back(Shape{cloud});
+    SlideData slides;
+    slides.slide_size = {0, 6858000};
+    slides.slides = {slide, slide};
+    // A substitution that no text asks for raises nothing.
+    const auto rendered =
+        render_presentation(slides, MediaMap{}, RenderContext{}, {{"No Such Family", "No Such Substitute"}});
+    ASSERT_TRUE(rendered.has_value()) << rendered.error().display();
+    EXPECT_NE(rendered->pdf.find("/MediaBox [0.0 0.0 720.0 540.0]"), std::string::npos);
+    const std::vector<typeset::Degradation> expected{
+        {degrade::GradientDegraded{"bgFill"}},
+        {degrade::UnsupportedPreset{"cloud"}},
+        {degrade::GradientDegraded{"bgFill"}},
+        {degrade::UnsupportedPreset{"cloud"}},
+    };
+    EXPECT_EQ(rendered->degradations, expected);
+}
+
+}  // namespace
+}  // namespace deckforge::render
