@@ -356,6 +356,34 @@ TEST_F(Flow, MeasuringMatchesLayout) {
     }
 }
 
+TEST_F(Flow, MeasurerMatchesScaledRunsAndStopsAtItsLimit) {
+    ParagraphBlock first = paragraph({run("one two three four five six seven eight", 20)});
+    first.space_after = 5;
+    ParagraphBlock second = paragraph({run("中文 mixed text", 16), run(" more", 9, serif)});
+    second.line_spacing = {LineSpacingKind::Multiple, 0.8};
+    const std::vector<ParagraphBlock> paragraphs{first, second};
+    ParagraphMeasurer measurer(context(), paragraphs);
+    for (const double scale : {1.0, 0.75, 0.3}) {
+        std::vector<ParagraphBlock> scaled = paragraphs;
+        for (auto& p : scaled)
+            for (auto& r : p.runs) r.size *= scale;
+        const ContentSize expected = measure_paragraphs(context(), scaled, 90, true);
+        const ContentSize measured = measurer.measure(90, true, scale);
+        EXPECT_EQ(measured.height, expected.height) << scale;
+        EXPECT_EQ(measured.width, expected.width) << scale;
+    }
+    // Spacing changes between measurements take effect without reshaping.
+    measurer.paragraphs()[1].line_spacing.value = 0.5;
+    std::vector<ParagraphBlock> tighter = paragraphs;
+    tighter[1].line_spacing.value = 0.5;
+    EXPECT_EQ(measurer.measure(90, true, 1.0).height, measure_paragraphs(context(), tighter, 90, true).height);
+    // A limit ends the measurement early, above the limit and below the whole.
+    const double whole = measurer.measure(90, true, 1.0).height;
+    const double limited = measurer.measure(90, true, 1.0, 10.0).height;
+    EXPECT_GT(limited, 10.0);
+    EXPECT_LT(limited, whole);
+}
+
 TextFrame frame_of(std::vector<ParagraphBlock> paragraphs, double w, double h) {
     TextFrame frame;
     frame.x0 = 100;

@@ -46,20 +46,25 @@ std::vector<typeset::ParagraphBlock> fit_paragraphs(typeset::DocumentContext& co
                                                     double height, bool wrap) {
     const double measure_width = std::max(std::abs(width), 1.0);
     const double room = std::abs(height) + fit_tolerance;
-    const auto fits = [&](const std::vector<typeset::ParagraphBlock>& candidate) {
-        return typeset::measure_paragraphs(context, candidate, measure_width, wrap).height <= room;
-    };
-    if (fits(paragraphs)) return paragraphs;
+    // The text is shaped once; each trial only re-breaks it, and stops as
+    // soon as it runs past the room, so long text costs little per trial.
+    typeset::ParagraphMeasurer measurer(context, paragraphs);
+    const auto fits = [&](double scale) { return measurer.measure(measure_width, wrap, scale, room).height <= room; };
+    if (fits(1.0)) return paragraphs;
 
-    std::vector<typeset::ParagraphBlock> candidate;
+    std::vector<typeset::ParagraphBlock>& spaced = measurer.paragraphs();
     for (int factor = largest_factor; factor >= smallest_factor; factor -= factor_step) {
         for (int reduction = 0; reduction <= largest_reduction; ++reduction) {
-            candidate = trial(paragraphs, factor, reduction);
-            if (fits(candidate)) return candidate;
+            for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+                const typeset::LineSpacing& original = paragraphs[i].line_spacing;
+                if (original.kind == typeset::LineSpacingKind::Multiple)
+                    spaced[i].line_spacing.value = reduction > 0 ? reduced_multiple(original.value, reduction) : original.value;
+            }
+            if (fits(factor / 100.0)) return trial(paragraphs, factor, reduction);
         }
     }
-    // The loop ends on the smallest factor with the largest reduction.
-    return candidate;
+    // Nothing fits: the smallest factor with the largest reduction.
+    return trial(paragraphs, smallest_factor, largest_reduction);
 }
 
 }  // namespace deckforge::render

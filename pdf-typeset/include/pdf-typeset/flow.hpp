@@ -2,6 +2,8 @@
 // turned into draw items inside a frame. Lengths in points, y down.
 #pragma once
 
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +79,31 @@ LaidOut layout_paragraphs(DocumentContext& context, const std::vector<ParagraphB
 // The same layout without the items.
 ContentSize measure_paragraphs(DocumentContext& context, const std::vector<ParagraphBlock>& paragraphs,
                                double width, bool wrap);
+// Paragraphs shaped once (faces and glyphs resolved) for searches that
+// measure the same text many times at different font scales.
+class ParagraphMeasurer {
+public:
+    ParagraphMeasurer(DocumentContext& context, std::vector<ParagraphBlock> paragraphs);
+    ~ParagraphMeasurer();
+    ParagraphMeasurer(const ParagraphMeasurer&) = delete;
+    ParagraphMeasurer& operator=(const ParagraphMeasurer&) = delete;
+
+    // The paragraphs measured. Their spacing, indents and alignment may be
+    // changed between measurements; their runs must not.
+    std::vector<ParagraphBlock>& paragraphs();
+
+    // The content size with every run size multiplied by `scale`. Stops once
+    // the height passes `height_limit`: the height is then above the limit
+    // but not the whole content's.
+    ContentSize measure(double width, bool wrap, double scale,
+                        double height_limit = std::numeric_limits<double>::infinity()) const;
+
+private:
+    struct Shaped;
+    DocumentContext& context_;
+    std::unique_ptr<Shaped> shaped_;
+};
+
 // Fits, anchors and rotates a whole frame.
 std::vector<DrawItem> layout_frame(DocumentContext& context, const TextFrame& frame);
 

@@ -19,6 +19,7 @@ public:
         const std::span<const Piece> pieces = text_.pieces;
         std::size_t i = 0;
         while (i < pieces.size()) {
+            if (sink_.full()) return;
             const Piece& piece = pieces[i];
             switch (piece.kind) {
                 case PieceKind::HardBreak:

@@ -30,6 +30,8 @@ struct BrokenLine {
 class LineSink {
 public:
     virtual void line(const BrokenLine& line) = 0;
+    // True when the sink wants no more lines (a measurement past its limit).
+    virtual bool full() const { return false; }
 
 protected:
     ~LineSink() = default;

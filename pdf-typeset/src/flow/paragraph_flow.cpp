@@ -62,8 +62,11 @@ public:
 
 class Flow final : public LineSink {
 public:
-    Flow(const std::vector<UsedFont>& fonts, double width, bool wrap, double scale, std::vector<DrawItem>* items)
-        : fonts_(fonts), width_(width), wrap_(wrap), scale_(scale), items_(items) {}
+    Flow(const std::vector<UsedFont>& fonts, double width, bool wrap, double scale, std::vector<DrawItem>* items,
+         double height_limit)
+        : fonts_(fonts), width_(width), wrap_(wrap), scale_(scale), items_(items), height_limit_(height_limit) {}
+
+    bool full() const override { return y_ > height_limit_; }
 
     void paragraph(const ShapedParagraph& paragraph) {
         const ParagraphBlock& block = *paragraph.block;
@@ -201,6 +204,7 @@ private:
     bool wrap_;
     double scale_;
     std::vector<DrawItem>* items_;
+    double height_limit_;
     std::vector<LinePiece> scratch_;
     std::vector<LinePiece> bullet_scratch_;
 
@@ -229,11 +233,14 @@ std::vector<ShapedParagraph> shape_paragraphs(DocumentContext& context, std::spa
 }
 
 ContentSize flow_paragraphs(const std::vector<UsedFont>& fonts, std::span<const ShapedParagraph> paragraphs,
-                            double width, bool wrap, double scale, std::vector<DrawItem>* items) {
+                            double width, bool wrap, double scale, std::vector<DrawItem>* items, double height_limit) {
     // An unbounded or unusable width cannot wrap anything.
     const bool usable_width = std::isfinite(width);
-    Flow flow(fonts, usable_width ? width : 0.0, wrap && usable_width, scale, items);
-    for (const ShapedParagraph& paragraph : paragraphs) flow.paragraph(paragraph);
+    Flow flow(fonts, usable_width ? width : 0.0, wrap && usable_width, scale, items, height_limit);
+    for (const ShapedParagraph& paragraph : paragraphs) {
+        if (flow.full()) break;
+        flow.paragraph(paragraph);
+    }
     return flow.size();
 }
 
@@ -253,6 +260,26 @@ ContentSize measure_paragraphs(DocumentContext& context, const std::vector<Parag
                                double width, bool wrap) {
     const std::vector<flow::ShapedParagraph> shaped = flow::shape_paragraphs(context, paragraphs);
     return flow::flow_paragraphs(context.fonts(), shaped, width, wrap, 1.0, nullptr);
+}
+
+struct ParagraphMeasurer::Shaped {
+    std::vector<ParagraphBlock> paragraphs;
+    std::vector<flow::ShapedParagraph> shaped;
+};
+
+ParagraphMeasurer::ParagraphMeasurer(DocumentContext& context, std::vector<ParagraphBlock> paragraphs)
+    : context_(context), shaped_(std::make_unique<Shaped>()) {
+    shaped_->paragraphs = std::move(paragraphs);
+    // The shaped paragraphs point into the vector above, which never resizes.
+    shaped_->shaped = flow::shape_paragraphs(context, shaped_->paragraphs);
+}
+
+ParagraphMeasurer::~ParagraphMeasurer() = default;
+
+std::vector<ParagraphBlock>& ParagraphMeasurer::paragraphs() { return shaped_->paragraphs; }
+
+ContentSize ParagraphMeasurer::measure(double width, bool wrap, double scale, double height_limit) const {
+    return flow::flow_paragraphs(context_.fonts(), shaped_->shaped, width, wrap, scale, nullptr, height_limit);
 }
 
 }  // namespace deckforge::typeset

@@ -2,6 +2,7 @@
 // spacing, alignment, bullets and the draw items of every line.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -21,7 +22,10 @@ std::vector<ShapedParagraph> shape_paragraphs(DocumentContext& context, std::spa
 
 // Lays shaped paragraphs out at a font scale. Items are appended to `items`
 // when it is given; measuring passes none and allocates nothing per line.
+// Stops once the height passes `height_limit`; the height returned is then
+// above the limit but not the whole content's.
 ContentSize flow_paragraphs(const std::vector<UsedFont>& fonts, std::span<const ShapedParagraph> paragraphs,
-                            double width, bool wrap, double scale, std::vector<DrawItem>* items);
+                            double width, bool wrap, double scale, std::vector<DrawItem>* items,
+                            double height_limit = std::numeric_limits<double>::infinity());
 
 }  // namespace deckforge::typeset::flow
