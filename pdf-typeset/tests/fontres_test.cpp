@@ -58,6 +58,9 @@ TEST(FontResolver, CompiledInTablesAndPinnedFace) {
     EXPECT_EQ(resolver->family_faces("liberation sans").size(), 4u);
     EXPECT_EQ(resolver->family_faces("liberation mono").size(), 4u);
     EXPECT_EQ(resolver->family_faces("noto sans math").size(), 1u);
+    // Every family of the fallback tail is compiled in.
+    for (const char* tail : {"noto sans symbols 2", "noto sans symbols2", "noto sans symbols"})
+        EXPECT_EQ(resolver->family_faces(tail).size(), 1u) << tail;
     EXPECT_TRUE(resolver->family_faces("Liberation Sans").empty());  // lookups take normalised names
     const FaceEntry* pinned = resolver->database().face(resolver->pinned_face());
     ASSERT_NE(pinned, nullptr);
