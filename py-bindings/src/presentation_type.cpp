@@ -2,6 +2,7 @@
 #include "handle_type.hpp"
 #include "handles.hpp"
 #include "messages.hpp"
+#include "pdf_export.hpp"
 #include "ppt-core/text_export.hpp"
 #include "pyref.hpp"
 
@@ -116,6 +117,14 @@ PyMethodDef presentation_methods[] = {
      "to_text($self)\n--\n\n整份演示文稿的纯文本(各 slide 以 `--- slide N ---` 分隔,含演讲者备注)。"},
     {"to_markdown", method_to_markdown, METH_NOARGS,
      "to_markdown($self)\n--\n\n整份演示文稿的 Markdown(每页一节;表格用 GFM,含合并单元格时退回 HTML `<table>`)。"},
+    {"to_pdf", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(method_to_pdf)),
+     METH_VARARGS | METH_KEYWORDS,
+     "to_pdf($self, *, font_map=None)\n--\n\n导出忠实 PDF 字节:每 slide 一页、页面尺寸 = 画布尺寸(EMU → pt)、形状\n"
+     "绝对定位。`font_map` 把请求字体族映射到字体\n文件路径或替代族名,叠加在内置替换表之上。降级(字体替换 / "
+     "预设退化 / 图片\n丢弃等)以 `warnings.warn` 逐种类上浮一次。"},
+    {"save_pdf", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(method_save_pdf)),
+     METH_VARARGS | METH_KEYWORDS,
+     "save_pdf($self, path, *, font_map=None)\n--\n\n导出 PDF 并写到 `path`(`to_pdf` 的落盘便捷)。"},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -4,7 +4,9 @@ from __future__ import annotations
 
 import argparse
 import sys
+import warnings
 from collections.abc import Sequence
+from pathlib import Path
 
 from . import _core
 
@@ -44,6 +46,32 @@ def _markdown(args: argparse.Namespace) -> int:
     return 0
 
 
+def _font_map_entry(text: str) -> tuple[str, str]:
+    family, sep, value = text.partition("=")
+    if not sep or not family or not value:
+        raise argparse.ArgumentTypeError(f"expected FAMILY=VALUE, got {text!r}")
+    return family, value
+
+
+def _pdf(args: argparse.Namespace) -> int:
+    output = args.output
+    if output is None:
+        deck_path = Path(args.deck)
+        # Never write over the input itself, whatever its name.
+        default = deck_path.with_suffix(".pdf")
+        output = str(default if default != deck_path else deck_path.with_name(deck_path.name + ".pdf"))
+    font_map = dict(args.font_map) if args.font_map else None
+    deck = _core.open(args.deck)
+    # Degradations are worth showing, but they do not make the export fail:
+    # collect them whatever the interpreter's warning filters say.
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        deck.save_pdf(output, font_map=font_map)
+    for warning in caught:
+        print(f"warning: {warning.message}", file=sys.stderr)
+    return 0
+
+
 def _ocr(args: argparse.Namespace) -> int:
     with open(args.image, "rb") as handle:
         data = handle.read()
@@ -68,6 +96,17 @@ def build_parser() -> argparse.ArgumentParser:
         command.add_argument("deck", help="path of a .pptx file")
         command.add_argument("-o", "--output", help="write to this file instead of standard output")
         command.set_defaults(run=run)
+    pdf = commands.add_parser("pdf", help="export a PDF with one page per slide")
+    pdf.add_argument("deck", help="path of a .pptx file")
+    pdf.add_argument("-o", "--output", help="path of the PDF (default: the deck's path with .pdf)")
+    pdf.add_argument(
+        "--font-map",
+        action="append",
+        type=_font_map_entry,
+        metavar="FAMILY=VALUE",
+        help="draw FAMILY with a font file or another family; repeat for several families",
+    )
+    pdf.set_defaults(run=_pdf)
     ocr = commands.add_parser(
         "ocr", help="recognise the text of an image: one line per text line (text, box x0,y0,x1,y1, confidence)"
     )
