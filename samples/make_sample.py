@@ -3,7 +3,7 @@
 Eight 16:9 slides over four layouts: a title slide, bullets on several
 levels, a table, a picture with a caption, a mixed-formatting text slide,
 preset shapes with a connector and a group, bullets and numbering beside
-East Asian text, and a table with merged cells; four of them carry speaker
+East Asian text, and a table with merged cells; five of them carry speaker
 notes.  The picture is a PNG built in memory, so nothing but python-pptx is
 needed.
 
