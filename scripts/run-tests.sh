@@ -4,7 +4,8 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-install_system_packages
+# LibreOffice Impress is the peer the PDF export is compared with.
+install_system_packages libreoffice-impress
 create_venv
 "$VENV/bin/python" -m pip install -q cmake ninja
 install_deckforge "[test,ocr]"

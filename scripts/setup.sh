@@ -11,8 +11,9 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Arguments name extra packages, e.g. the peers only the tests compare with.
 install_system_packages() {
-    local packages=(g++ pkg-config libzip-dev libdeflate-dev zlib1g-dev libgtest-dev qpdf poppler-utils
+    local packages=("$@" g++ pkg-config libzip-dev libdeflate-dev zlib1g-dev libgtest-dev qpdf poppler-utils
         libfontconfig-dev libfreetype-dev libutf8proc-dev
         fonts-liberation2 fonts-noto-core fonts-noto-cjk fonts-crosextra-carlito fonts-crosextra-caladea
         libpng-dev libjpeg-dev libgif-dev libtiff-dev libwebp-dev)
