@@ -298,7 +298,7 @@ def test_the_same_bytes_every_time_and_from_eight_threads():
 
 
 def test_other_threads_run_while_rendering():
-    deck = text_deck(40)
+    deck = text_deck(200)
     counter = [0]
     stop = threading.Event()
 
@@ -318,14 +318,21 @@ def test_other_threads_run_while_rendering():
             time.sleep(0)
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")
-            before = counter[0]
-            deck.to_pdf()
-            during = counter[0] - before
+            # On a busy machine the counter may not be scheduled before a
+            # short export ends, so give it several chances; with the lock
+            # held it would never advance at all.
+            advanced = 0
+            for _ in range(20):
+                before = counter[0]
+                deck.to_pdf()
+                advanced = counter[0] - before
+                if advanced:
+                    break
     finally:
         stop.set()
         sys.setswitchinterval(previous)
         thread.join()
-    assert during > 0
+    assert advanced > 0
 
 
 # ---------------------------------------------------------------------------
