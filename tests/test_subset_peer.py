@@ -51,7 +51,7 @@ def name_keyed_cff(path: Path) -> Path:
 
 
 def cases(tmp_path_factory) -> dict[str, tuple[str, int, str]]:
-    found = {name: spec for name, spec in FONTS.items() if Path(spec[0]).is_file()}
+    found = {name: entry for name, entry in FONTS.items() if Path(entry[0]).is_file()}
     if "liberation-sans" in found:
         made = name_keyed_cff(tmp_path_factory.mktemp("cff") / "peer-cff.otf")
         found["name-keyed-cff"] = (str(made), 0, LATIN)

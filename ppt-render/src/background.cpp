@@ -1,8 +1,9 @@
 #include "background.hpp"
 
-#include <span>
 #include <string>
 #include <variant>
+
+#include "image_cache.hpp"
 
 namespace deckforge::render {
 namespace {
@@ -22,27 +23,10 @@ struct Draw {
     }
 
     void operator()(const PictureBackgroundRef& picture) const {
-        const std::string key = "bg::" + picture.media_name;
-        auto cached = state.image_cache.find(key);
-        if (cached == state.image_cache.end()) {
-            CachedImage entry;
-            const auto media = state.media ? state.media->find(picture.media_name) : MediaMap::const_iterator{};
-            if (!state.media || media == state.media->end()) {
-                state.degradations.push_back(
-                    {typeset::degrade::ImageDropped{"background media '" + picture.media_name + "' not found"}});
-            } else {
-                const auto& bytes = media->second;
-                // A failed registration has reported itself in the document.
-                if (auto index = typeset::add_image(
-                        context, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))) {
-                    entry = {true, *index};
-                }
-            }
-            cached = state.image_cache.emplace(key, entry).first;
-        }
-        if (cached->second.registered) {
-            items.emplace_back(typeset::draw::Image{cached->second.index, 0, 0, width, height});
-        }
+        const auto index = cached_image(context, state, "bg::" + picture.media_name, &picture.media_name, [&] {
+            return "background media '" + picture.media_name + "' not found";
+        });
+        if (index) items.emplace_back(typeset::draw::Image{*index, 0, 0, width, height});
     }
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "image_cache.hpp"
 #include "percent.hpp"
 #include "presets.hpp"
 #include "shape_renderers.hpp"
@@ -18,31 +19,13 @@ namespace {
 // without bound; such a crop is ignored.
 constexpr double smallest_visible_fraction = 2.220446049250313e-16;
 
-// The registered image of a picture, registering its media on first use.
-// Every outcome is cached, so a missing or broken image is reported once.
+// Pictures are cached by media name, or by relationship id when the
+// relationship names no media.
 std::optional<std::uint32_t> picture_image(typeset::DocumentContext& context, RenderState& state,
                                            const ResolvedPicture& picture) {
     const std::string& key = picture.media_name ? *picture.media_name : picture.rel_id;
-    if (const auto cached = state.image_cache.find(key); cached != state.image_cache.end()) {
-        if (!cached->second.registered) return std::nullopt;
-        return cached->second.index;
-    }
-    const std::string* bytes = nullptr;
-    if (picture.media_name && state.media != nullptr) {
-        if (const auto found = state.media->find(*picture.media_name); found != state.media->end()) {
-            bytes = &found->second;
-        }
-    }
-    if (bytes == nullptr) {
-        state.degradations.push_back({typeset::degrade::ImageDropped{"media '" + key + "' not found in package"}});
-        state.image_cache.emplace(key, CachedImage{});
-        return std::nullopt;
-    }
-    const auto data = std::as_bytes(std::span(*bytes));
-    const std::optional<std::uint32_t> index = typeset::add_image(
-        context, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
-    state.image_cache.emplace(key, CachedImage{index.has_value(), index.value_or(0)});
-    return index;
+    return cached_image(context, state, key, picture.media_name ? &*picture.media_name : nullptr,
+                        [&] { return "media '" + key + "' not found in package"; });
 }
 
 // A stretch fill rectangle moves each edge inwards by its fraction of the box.
