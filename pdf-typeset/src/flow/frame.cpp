@@ -73,7 +73,9 @@ std::vector<DrawItem> layout_frame(DocumentContext& context, const TextFrame& fr
         double hi = scale;
         for (int round = 0; round < shrink_rounds; ++round) {
             const double mid = (lo + hi) * 0.5;
-            const ContentSize trial = flow::flow_paragraphs(fonts, shaped, width, frame.wrap, mid, nullptr);
+            // A trial only needs to know whether it fits, so it stops at the first overflow.
+            const ContentSize trial =
+                flow::flow_paragraphs(fonts, shaped, width, frame.wrap, mid, nullptr, height + fit_tolerance);
             if (trial.height <= height + fit_tolerance)
                 lo = mid;
             else
