@@ -10,8 +10,11 @@ Three comparisons, all in one run on the same machine:
   deck) / (N - 1) for both, which leaves out our font set-up and
   LibreOffice's start-up;
 
-and the peak resident memory of a process doing one export (a fresh
-interpreter for us, soffice and its children for LibreOffice).
+the peak resident memory of a process doing one export (a fresh
+interpreter for us, soffice and its children for LibreOffice), with our
+export's own share set against its budget (the deck's uncompressed size plus
+its decoded images plus 60 MiB); and where our export spends its time, phase
+by phase (the native exportprofile tool, built in release mode).
 Ratios are LibreOffice / deckforge: above 1 means deckforge is faster.
 Decks come from make_decks.py.
 
@@ -22,6 +25,7 @@ from __future__ import annotations
 
 import argparse
 import gc
+import json
 import shutil
 import subprocess
 import sys
@@ -33,18 +37,24 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from make_decks import ensure_decks  # noqa: E402
+from native_tools import build_tools  # noqa: E402
 
 DEFAULT_SIZES = (10, 100)
 
+# Prints the process's peak RSS and its RSS just before the export, in KiB.
 _PEAK_OF_ONE_EXPORT = """
-import resource, sys, warnings
+import os, resource, sys, warnings
 import deckforge
 deck = deckforge.open(sys.argv[1])
+with open("/proc/self/statm") as statm:
+    before = int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE") // 1024
 with warnings.catch_warnings():
     warnings.simplefilter("ignore")
     deck.to_pdf()
-print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, before)
 """
+
+PHASES = ("font_setup", "layout", "subsetting", "images", "save")
 
 
 def best_time(fn, repeat: int) -> float:
@@ -91,10 +101,49 @@ class Soffice:
         return int(result.stdout.strip())
 
 
-def our_peak_kib(deck: Path) -> int:
+def our_peak_kib(deck: Path) -> tuple[int, int]:
+    """Peak RSS of a fresh interpreter exporting the deck, and its RSS just
+    before the export."""
     result = subprocess.run([sys.executable, "-c", _PEAK_OF_ONE_EXPORT, str(deck)], check=True,
                             capture_output=True, text=True)
-    return int(result.stdout.strip())
+    peak, before = result.stdout.split()
+    return int(peak), int(before)
+
+
+def memory_budget_kib(deck: Path) -> int:
+    """The deck's uncompressed size plus its decoded images (RGBA) plus 60 MiB."""
+    import zipfile
+
+    from PIL import Image
+
+    total = 60 * 1024 * 1024
+    with zipfile.ZipFile(deck) as package:
+        for info in package.infolist():
+            total += info.file_size
+            if info.filename.startswith("ppt/media/"):
+                try:
+                    with Image.open(package.open(info)) as picture:
+                        total += picture.width * picture.height * 4
+                except Exception:  # not a raster image: counts by its size only
+                    pass
+    return total // 1024
+
+
+def export_profile(tool: Path, deck: Path, repeat: int) -> dict:
+    result = subprocess.run([str(tool), str(deck), str(repeat)], check=True, capture_output=True, text=True)
+    return json.loads(result.stdout)
+
+
+def print_profile(tool: Path, decks: dict[int, Path], repeat: int) -> None:
+    print("where our export spends its time (fastest run, ms; per slide = all but font set-up / slides)")
+    header = f"{'slides':>7} " + " ".join(f"{phase:>11}" for phase in PHASES) + f" {'per slide':>10}"
+    print(header)
+    print("-" * len(header))
+    for n, path in decks.items():
+        profile = export_profile(tool, path, repeat)
+        phases = [profile[f"{phase}_ms"] for phase in PHASES]
+        per_slide = sum(phases[1:]) / max(1, profile["slides"])
+        print(f"{n:>7} " + " ".join(f"{value:>11.3f}" for value in phases) + f" {per_slide:>10.4f}")
 
 
 def main(argv=None) -> int:
@@ -102,6 +151,8 @@ def main(argv=None) -> int:
     parser.add_argument("--sizes", type=int, nargs="+", default=list(DEFAULT_SIZES))
     parser.add_argument("--repeat", type=int, default=3, help="timed runs per tool and deck (best is kept)")
     parser.add_argument("--cache-dir", type=Path, default=None)
+    parser.add_argument("--deck", type=Path, action="append", default=[],
+                        help="also profile and measure this deck (repeatable)")
     args = parser.parse_args(argv)
 
     executable = shutil.which("soffice") or shutil.which("libreoffice")
@@ -121,7 +172,8 @@ def main(argv=None) -> int:
         soffice.convert(decks[1])  # creates the profile
 
         print(f"deckforge {deckforge.__version__} against {executable}, best of {args.repeat}")
-        header = f"{'slides':>7} {'deckforge ms':>13} {'soffice ms':>11} {'ratio':>7} {'peak MiB ours':>14} {'soffice':>8}"
+        header = (f"{'slides':>7} {'deckforge ms':>13} {'soffice ms':>11} {'ratio':>7} {'peak MiB ours':>14} "
+                  f"{'soffice':>8} {'export MiB':>11} {'budget':>7}")
         print(header)
         print("-" * len(header))
         for n, path in decks.items():
@@ -132,9 +184,10 @@ def main(argv=None) -> int:
                 return 1
             ours[n] = best_time(deck.to_pdf, args.repeat)
             theirs[n] = best_time(lambda: soffice.convert(path), args.repeat)
-            ours_peak, theirs_peak = our_peak_kib(path), soffice.peak_kib(path)
+            (ours_peak, before_export), theirs_peak = our_peak_kib(path), soffice.peak_kib(path)
             print(f"{n:>7} {ours[n] * 1000:>13.1f} {theirs[n] * 1000:>11.1f} {theirs[n] / ours[n]:>6.1f}x "
-                  f"{ours_peak / 1024:>14.1f} {theirs_peak / 1024:>8.1f}")
+                  f"{ours_peak / 1024:>14.1f} {theirs_peak / 1024:>8.1f} {(ours_peak - before_export) / 1024:>11.1f} "
+                  f"{memory_budget_kib(path) / 1024:>7.0f}")
 
         print()
         # From the largest deck only: soffice's start-up varies by more than a
@@ -152,6 +205,14 @@ def main(argv=None) -> int:
         folder_theirs = best_time(lambda: soffice.convert(*paths), args.repeat)
         print(f"whole folder ({len(paths)} decks, open included): deckforge {folder_ours * 1000:.1f} ms, "
               f"one soffice {folder_theirs * 1000:.1f} ms, ratio {folder_theirs / folder_ours:.1f}x")
+
+    print()
+    tool = build_tools("exportprofile")["exportprofile"]
+    print_profile(tool, {**decks, **{f"{path.name}": path for path in args.deck}}, args.repeat)
+    for path in args.deck:
+        peak, before_export = our_peak_kib(path)
+        print(f"{path.name}: export {(peak - before_export) / 1024:.1f} MiB over {before_export / 1024:.1f} MiB "
+              f"before it, budget {memory_budget_kib(path) / 1024:.0f} MiB")
     return 0
 
 

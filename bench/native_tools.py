@@ -16,6 +16,7 @@ TOOL_PATHS = {
     "facebench": "pdf-typeset/facebench",
     "layoutbench": "pdf-typeset/layoutbench",
     "pagebuild": "pdf-typeset/pagebuild",
+    "exportprofile": "ppt-render/exportprofile",
 }
 
 

@@ -175,6 +175,12 @@ TEST(RenderPresentation, PagesFollowTheCanvasAndDegradationsComeAfterTheDocument
         {degrade::UnsupportedPreset{"cloud"}},
     };
     EXPECT_EQ(rendered->degradations, expected);
+
+    // Image decoding is taken out of layout and the nested phases out of
+    // save, so a wrong subtraction shows up as a negative phase.
+    const typeset::ExportTimings& spent = rendered->timings;
+    EXPECT_GT(spent.font_setup, 0.0);
+    for (const double phase : {spent.layout, spent.subsetting, spent.images, spent.save}) EXPECT_GE(phase, 0.0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "pdf-typeset/faces.hpp"
 #include "pdf-typeset/fontres.hpp"
 #include "pdf-typeset/page.hpp"
+#include "pdf-typeset/timings.hpp"
 
 namespace deckforge::typeset {
 
@@ -37,6 +38,7 @@ public:
     std::vector<image::ImageRecord>& images();
     const std::vector<image::ImageRecord>& images() const;
     std::vector<Degradation>& degradations();
+    ExportTimings& timings();
 
     // Loads a face once per document (the last-resort copy when it does not
     // parse) and returns its used-font index.
@@ -73,6 +75,7 @@ std::optional<std::uint32_t> add_image(DocumentContext& context, std::span<const
 struct FinishedDocument {
     std::string pdf;
     std::vector<Degradation> degradations;
+    ExportTimings timings;
 };
 
 // Assembles and saves the PDF. The context is consumed either way.

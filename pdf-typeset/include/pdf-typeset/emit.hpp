@@ -13,6 +13,7 @@
 #include "pdf-image/imagedoc.hpp"
 #include "pdf-typeset/faces.hpp"
 #include "pdf-typeset/page.hpp"
+#include "pdf-typeset/timings.hpp"
 
 namespace deckforge::typeset {
 
@@ -39,7 +40,9 @@ pdf::Result<pdf::Reference> embed_font(const UsedFont& font, pdf::Document& docu
 // The ToUnicode character map text for a glyph use.
 std::string to_unicode_cmap(const GlyphUse& use);
 
+// The whole document. When given, `timings` gains the time spent subsetting
+// fonts, encoding images and everything else (content streams and saving).
 pdf::Result<std::string> emit_pdf(const std::vector<DrawPage>& pages, std::span<const UsedFont> fonts,
-                                  std::span<const image::ImageRecord> images);
+                                  std::span<const image::ImageRecord> images, ExportTimings* timings = nullptr);
 
 }  // namespace deckforge::typeset

@@ -46,6 +46,7 @@ struct DocumentContext::State {
     std::vector<UsedFont> fonts;
     std::vector<image::ImageRecord> images;
     std::vector<Degradation> degradations;
+    ExportTimings timings;
 
     // Face -> its opened character map: the face's own, or the last-resort
     // copy's when the face does not parse.
@@ -91,6 +92,7 @@ const std::vector<UsedFont>& DocumentContext::fonts() const { return state_->fon
 std::vector<image::ImageRecord>& DocumentContext::images() { return state_->images; }
 const std::vector<image::ImageRecord>& DocumentContext::images() const { return state_->images; }
 std::vector<Degradation>& DocumentContext::degradations() { return state_->degradations; }
+ExportTimings& DocumentContext::timings() { return state_->timings; }
 
 std::uint32_t DocumentContext::use_face(FaceId face) {
     State& s = *state_;

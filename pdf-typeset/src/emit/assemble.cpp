@@ -115,10 +115,8 @@ Dictionary named_references(std::string_view prefix, const std::set<std::uint32_
     return dict;
 }
 
-}  // namespace
-
-pdf::Result<std::string> emit_pdf(const std::vector<DrawPage>& pages, std::span<const UsedFont> fonts,
-                                  std::span<const image::ImageRecord> images) {
+pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<const UsedFont> fonts,
+                                  std::span<const image::ImageRecord> images, ExportTimings& spent) {
     Usage usage;
     usage.pages.resize(pages.size());
     usage.glyphs.resize(fonts.size());
@@ -130,11 +128,14 @@ pdf::Result<std::string> emit_pdf(const std::vector<DrawPage>& pages, std::span<
     if (!document) return std::unexpected(document.error());
 
     std::map<std::uint32_t, Reference> font_refs;
-    for (std::uint32_t i = 0; i < fonts.size(); ++i) {
-        if (!usage.font_used[i]) continue;
-        const auto ref = embed_font(fonts[i], *document, usage.glyphs[i]);
-        if (!ref) return std::unexpected(ref.error());
-        font_refs.emplace(i, *ref);
+    {
+        PhaseTimer timer(spent.subsetting);
+        for (std::uint32_t i = 0; i < fonts.size(); ++i) {
+            if (!usage.font_used[i]) continue;
+            const auto ref = embed_font(fonts[i], *document, usage.glyphs[i]);
+            if (!ref) return std::unexpected(ref.error());
+            font_refs.emplace(i, *ref);
+        }
     }
 
     std::set<OpacityKey> all_pairs;
@@ -156,10 +157,13 @@ pdf::Result<std::string> emit_pdf(const std::vector<DrawPage>& pages, std::span<
     std::set<std::uint32_t> all_images;
     for (const auto& page : usage.pages) all_images.insert(page.images.begin(), page.images.end());
     std::map<std::uint32_t, Reference> image_refs;
-    for (const auto index : all_images) {
-        const auto ref = document->add_object(image_object(images[index]));
-        if (!ref) return std::unexpected(ref.error());
-        image_refs.emplace(index, *ref);
+    {
+        PhaseTimer timer(spent.images);
+        for (const auto index : all_images) {
+            const auto ref = document->add_object(image_object(images[index]));
+            if (!ref) return std::unexpected(ref.error());
+            image_refs.emplace(index, *ref);
+        }
     }
 
     Array kids;
@@ -197,6 +201,23 @@ pdf::Result<std::string> emit_pdf(const std::vector<DrawPage>& pages, std::span<
     tree.set("Kids", std::move(kids));
     if (auto replaced = document->set_object(2, 0, std::move(tree)); !replaced) return std::unexpected(replaced.error());
     return document->save(pdf::SaveOptions{});
+}
+
+}  // namespace
+
+pdf::Result<std::string> emit_pdf(const std::vector<DrawPage>& pages, std::span<const UsedFont> fonts,
+                                  std::span<const image::ImageRecord> images, ExportTimings* timings) {
+    ExportTimings unused;
+    ExportTimings& spent = timings != nullptr ? *timings : unused;
+    const double nested_before = spent.subsetting + spent.images;
+    double total = 0.0;
+    auto result = [&] {
+        PhaseTimer timer(total);
+        return assemble(pages, fonts, images, spent);
+    }();
+    // Whatever was not subsetting or image encoding went to content streams and saving.
+    spent.save += total - (spent.subsetting + spent.images - nested_before);
+    return result;
 }
 
 }  // namespace deckforge::typeset

@@ -6,7 +6,10 @@
 namespace deckforge::typeset {
 
 std::optional<std::uint32_t> add_image(DocumentContext& context, std::span<const std::uint8_t> bytes) {
-    auto record = image::decode_image(bytes);
+    auto record = [&] {
+        PhaseTimer timer(context.timings().images);
+        return image::decode_image(bytes);
+    }();
     if (!record) {
         context.degradations().push_back(Degradation{degrade::ImageDropped{std::move(record.error())}});
         return std::nullopt;
@@ -17,9 +20,10 @@ std::optional<std::uint32_t> add_image(DocumentContext& context, std::span<const
 }
 
 pdf::Result<FinishedDocument> finish_document(DocumentContext context, const std::vector<DrawPage>& pages) {
-    auto bytes = emit_pdf(pages, context.fonts(), context.images());
+    ExportTimings& timings = context.timings();
+    auto bytes = emit_pdf(pages, context.fonts(), context.images(), &timings);
     if (!bytes) return std::unexpected(bytes.error());
-    return FinishedDocument{std::move(*bytes), std::move(context.degradations())};
+    return FinishedDocument{std::move(*bytes), std::move(context.degradations()), timings};
 }
 
 }  // namespace deckforge::typeset

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdf-typeset/degradation.hpp"
+#include "pdf-typeset/timings.hpp"
 #include "ppt-core/core_error.hpp"
 #include "ppt-core/model.hpp"
 
@@ -17,6 +18,7 @@ struct RenderedPdf {
     // The document's degradations first, then the renderer's, each in the
     // order raised.
     std::vector<typeset::Degradation> degradations;
+    typeset::ExportTimings timings;
 };
 
 // font_map: requested family -> a font file path or a substitute family,
