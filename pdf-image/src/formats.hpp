@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,9 @@ enum class TiffLayouts : std::uint8_t {
 
 Decoded<Frame> decode_png(Bytes bytes, const DecodeLimits& limits);
 Decoded<Frame> decode_jpeg(Bytes bytes, const DecodeLimits& limits);
+// The first start-of-frame segment's size and component count as stored (any
+// of them may be 0), or nothing when the scan finds no complete one.
+std::optional<JpegHeader> find_jpeg_frame(Bytes bytes);
 // Frames composed on the logical screen in file order, at most max_frames.
 Decoded<std::vector<Frame>> decode_gif(Bytes bytes, const DecodeLimits& limits, std::size_t max_frames);
 Decoded<Frame> decode_webp(Bytes bytes, const DecodeLimits& limits);

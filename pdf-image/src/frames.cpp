@@ -57,12 +57,18 @@ Frames decode_tiff_directories(Bytes bytes, const DecodeLimits& limits) {
     std::vector<Frame> frames;
     std::uint64_t used = 0;
     for (std::size_t i = 0; i < container->size(); ++i) {
-        const auto file = container->repack(i);
-        if (!file) return std::unexpected(file.error());
         DecodeLimits directory = limits;
         directory.memory = static_cast<std::size_t>(
             std::min<std::uint64_t>(limits.memory - std::min<std::uint64_t>(used, limits.memory),
                                     kMaxTiffDirectoryBytes));
+        // The declared size meets the limits before the directory's data is
+        // copied; the decoder checks the whole sample layout afterwards.
+        if (const auto size = container->image_size(i)) {
+            if (auto fits = check_decoded_size("tiff", size->width, size->height, 1, 1, directory); !fits)
+                return std::unexpected(reason(SniffedFormat::Tiff, fits.error().failure));
+        }
+        const auto file = container->repack(i);
+        if (!file) return std::unexpected(file.error());
         auto frame = decode_tiff(*file, directory, TiffLayouts::grey_or_rgb);
         if (!frame) return std::unexpected(reason(SniffedFormat::Tiff, frame.error().failure));
         used += frame_bytes(*frame);

@@ -215,6 +215,14 @@ Decoded<std::vector<Frame>> decode_gif(Bytes bytes, const DecodeLimits& limits, 
         if (type == TERMINATE_RECORD_TYPE) break;
         if (type != IMAGE_DESC_RECORD_TYPE) return codec_failure("gif", "unexpected record");
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return gif_failure(gif->Error);
+        // A frame is clipped to the screen but decoded whole, so its declared
+        // size meets the limits before any of it is read. Empty frames are
+        // skipped below.
+        if (const GifImageDesc& frame = gif->Image; frame.Width > 0 && frame.Height > 0)
+            if (auto fits = check_decoded_size("gif", static_cast<std::uint64_t>(frame.Width),
+                                               static_cast<std::uint64_t>(frame.Height), 1, 1, limits);
+                !fits)
+                return std::unexpected(std::move(fits.error()));
 
         // The previous frame's disposal, then this frame.
         screen.clear(clear_before_next);

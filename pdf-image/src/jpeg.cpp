@@ -126,6 +126,14 @@ bool read_pixels(JpegJob* job, std::uint8_t* out, JSAMPLE* scratch) {
 }  // namespace
 
 Decoded<Frame> decode_jpeg(Bytes bytes, const DecodeLimits& limits) {
+    // The declared size meets the limits before libjpeg is set up, so that an
+    // oversized file fails as too large rather than with libjpeg's own
+    // dimension message. libjpeg's reading of the header is checked again.
+    if (const auto declared = find_jpeg_frame(bytes)) {
+        const unsigned channels = declared->components == 1 ? 1 : 3;
+        if (auto fits = check_decoded_size("jpeg", declared->width, declared->height, channels, 1, limits); !fits)
+            return std::unexpected(std::move(fits.error()));
+    }
     JpegJob job{};
     struct Release {
         JpegJob& job;

@@ -1,6 +1,7 @@
 // The JPEG header scan: markers are walked from the start of the file to the
 // first start-of-frame segment, whose size and component count are read.
-// Nothing else is checked; the file is embedded as it is. Every read stays
+// The decoder checks that size before libjpeg starts; the PDF path checks it
+// against the embedding caps and embeds the file as it is. Every read stays
 // inside the input, and each step moves forward, so the scan ends.
 #include <cstdint>
 
@@ -20,7 +21,7 @@ std::uint32_t be16(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 }  // namespace
 
-std::optional<JpegHeader> read_jpeg_header(std::span<const std::uint8_t> bytes) {
+std::optional<JpegHeader> find_jpeg_frame(Bytes bytes) {
     if (bytes.size() < 6 || bytes[0] != 0xFF || bytes[1] != 0xD8) return std::nullopt;
     std::size_t at = 2;
     while (at < bytes.size()) {
@@ -40,10 +41,6 @@ std::optional<JpegHeader> read_jpeg_header(std::span<const std::uint8_t> bytes) 
             header.height = be16(bytes, at + 3);
             header.width = be16(bytes, at + 5);
             header.components = bytes[at + 7];
-            if (header.width == 0 || header.height == 0 || header.components == 0) return std::nullopt;
-            if (header.width > kMaxEmbedSide || header.height > kMaxEmbedSide ||
-                std::uint64_t{header.width} * header.height > kMaxEmbedPixels)
-                return std::nullopt;
             return header;
         }
         if (bytes.size() - at < 2) return std::nullopt;
@@ -53,6 +50,15 @@ std::optional<JpegHeader> read_jpeg_header(std::span<const std::uint8_t> bytes) 
         at += length;
     }
     return std::nullopt;  // no start-of-frame marker
+}
+
+std::optional<JpegHeader> read_jpeg_header(std::span<const std::uint8_t> bytes) {
+    const auto header = find_jpeg_frame(bytes);
+    if (!header || header->components == 0) return std::nullopt;
+    // One byte a pixel: the file is not decoded, so only the caps can refuse
+    // it (2^28 pixels stay inside the memory budget).
+    if (!check_decoded_size("jpeg", header->width, header->height, 1, 1, kEmbedLimits)) return std::nullopt;
+    return header;
 }
 
 }  // namespace deckforge::image

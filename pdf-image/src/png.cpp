@@ -1,6 +1,6 @@
 // PNG through libpng, to 8-bit grey or RGB with alpha from an alpha channel
 // or a tRNS chunk; 16-bit samples are rounded to 8 bits. libpng reports
-// errors by longjmp, so the two stages that call into it are plain functions
+// errors by longjmp, so the stages that call into it are plain functions
 // over a trivially destructible job: nothing with a destructor lives in a
 // frame a longjmp can skip.
 #include <png.h>
@@ -65,19 +65,26 @@ void pad_palette(PngJob* job) {
     png_set_PLTE(job->png, job->info, job->palette, full);
 }
 
-// Reads the header and sets up the conversion to 8-bit grey or RGB, with
-// alpha where the file has any (an alpha channel or a tRNS chunk).
-bool read_header(PngJob* job) {
+// Reads the chunks up to the image data: the size, colour type and any tRNS
+// chunk are then known, and nothing of the image's size is allocated yet.
+bool read_info(PngJob* job) {
     if (setjmp(png_jmpbuf(job->png))) return false;
-    // The memory limit decides what is too large, not libpng's default of a
-    // million pixels a side.
+    // The limits decide what is too large, not libpng's default of a million
+    // pixels a side.
     png_set_user_limits(job->png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_read_fn(job->png, job, on_read);
     png_read_info(job->png, job->info);
     png_get_IHDR(job->png, job->info, &job->width, &job->height, &job->bit_depth, &job->color_type, nullptr,
                  nullptr, nullptr);
     job->has_trns = png_get_valid(job->png, job->info, PNG_INFO_tRNS) != 0;
+    return true;
+}
 
+// Sets up the conversion to 8-bit grey or RGB, with alpha where the file has
+// any (an alpha channel or a tRNS chunk). libpng allocates its row buffers
+// here, so this runs only once the size has passed the limits.
+bool set_up_conversion(PngJob* job) {
+    if (setjmp(png_jmpbuf(job->png))) return false;
     if (job->color_type == PNG_COLOR_TYPE_PALETTE) {
         pad_palette(job);
         png_set_palette_to_rgb(job->png);
@@ -127,12 +134,13 @@ Decoded<Frame> decode_png(Bytes bytes, const DecodeLimits& limits) {
     } release{job};
     if (job.info == nullptr) return codec_failure("png", "cannot create decoder");
 
-    if (!read_header(&job)) return codec_failure("png", job.message);
+    if (!read_info(&job)) return codec_failure("png", job.message);
     const unsigned bytes_per_sample = job.bit_depth == 16 ? 2 : 1;
     if (auto fits = check_decoded_size("png", job.width, job.height, native_channels(job.color_type, job.has_trns),
                                        bytes_per_sample, limits);
         !fits)
         return std::unexpected(std::move(fits.error()));
+    if (!set_up_conversion(&job)) return codec_failure("png", job.message);
     const unsigned channels = job.channels;
     if (channels < 1 || channels > 4 || job.output_depth != 8 || job.row_bytes != std::size_t{job.width} * channels)
         return codec_failure("png", "unexpected row layout after conversion");

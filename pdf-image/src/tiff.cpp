@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats.hpp"
+#include "tiff_header.hpp"
 
 namespace deckforge::image {
 namespace {
@@ -100,35 +101,37 @@ std::unexpected<DecodeError> tiff_failure(const TiffMessages& messages, const ch
     return codec_failure("tiff", messages.seen ? messages.text : fallback, failure);
 }
 
-std::optional<std::uint64_t> read_unsigned(Bytes bytes, std::uint64_t offset, unsigned size, bool little) {
-    if (offset > bytes.size() || bytes.size() - offset < size) return std::nullopt;
-    std::uint64_t value = 0;
-    for (unsigned i = 0; i < size; ++i) {
-        const std::uint64_t byte = bytes[offset + (little ? i : size - 1 - i)];
-        value |= byte << (8 * i);
-    }
-    return value;
-}
-
 // Only the first image is decoded, but a directory chain that comes back on
 // itself marks a damaged file, so it fails. Offsets past the end end the
 // walk: libtiff judges the directories it reads itself.
 Decoded<void> check_directory_chain(Bytes bytes) {
-    if (bytes.size() < 8) return {};
-    const bool little = bytes[0] == 'I';
-    const bool big = read_unsigned(bytes, 2, 2, little) == 43;
-    const unsigned offset_size = big ? 8 : 4;
-    const unsigned count_size = big ? 8 : 2;
-    const unsigned entry_size = big ? 20 : 12;
-    auto next = read_unsigned(bytes, big ? 8 : 4, offset_size, little);
+    const auto header = read_tiff_header(bytes);
+    if (!header) return {};
+    const bool little = header->little;
+    const unsigned offset_size = header->bigtiff ? 8 : 4;
+    const unsigned count_size = header->bigtiff ? 8 : 2;
+    const unsigned entry_size = header->bigtiff ? 20 : 12;
+    std::optional<std::uint64_t> next = header->first_directory;
     std::unordered_set<std::uint64_t> seen;
     while (next && *next != 0 && seen.size() < kMaxDirectories) {
         if (!seen.insert(*next).second) return codec_failure("tiff", "directory chain loops");
-        const auto entries = read_unsigned(bytes, *next, count_size, little);
+        const auto entries = read_tiff_unsigned(bytes, *next, count_size, little);
         if (!entries || *entries > bytes.size()) break;
-        next = read_unsigned(bytes, *next + count_size + *entries * entry_size, offset_size, little);
+        next = read_tiff_unsigned(bytes, *next + count_size + *entries * entry_size, offset_size, little);
     }
     return {};
+}
+
+// The first directory's declared size, held to the limits before libtiff
+// reads the directory and sizes its tables from it.
+Decoded<void> check_declared_size(Bytes bytes, const DecodeLimits& limits) {
+    const auto header = read_tiff_header(bytes);
+    if (!header) return {};
+    const auto size = tiff_image_size(bytes, *header, header->first_directory);
+    if (!size) return {};
+    // One byte a pixel: the sample layout is not known yet, so this is the
+    // least the image takes; the full check follows once libtiff has read it.
+    return check_decoded_size("tiff", size->width, size->height, 1, 1, limits);
 }
 
 struct Layout {
@@ -416,6 +419,7 @@ bool plain_grey_or_rgb(TIFF* tif, const Layout& layout) {
 
 Decoded<Frame> decode_tiff(Bytes bytes, const DecodeLimits& limits, TiffLayouts layouts) {
     if (auto chain = check_directory_chain(bytes); !chain) return std::unexpected(std::move(chain.error()));
+    if (auto fits = check_declared_size(bytes, limits); !fits) return std::unexpected(std::move(fits.error()));
 
     TiffSource source{bytes.data(), bytes.size(), 0};
     TiffMessages messages{};

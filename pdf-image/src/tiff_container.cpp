@@ -215,6 +215,10 @@ std::expected<TiffContainer, std::string> TiffContainer::open(std::span<const st
     return TiffContainer(bytes, little, std::move(directories));
 }
 
+std::optional<TiffImageSize> TiffContainer::image_size(std::size_t index) const {
+    return tiff_image_size(bytes_, TiffHeader{little_, false, directories_.front()}, directories_[index]);
+}
+
 std::expected<std::vector<std::uint8_t>, std::string> TiffContainer::repack(std::size_t index) const {
     std::vector<std::uint8_t> file;
     if (auto done = repack_directory(bytes_, Order{little_}, directories_[index], &file); !done)

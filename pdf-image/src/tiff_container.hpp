@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "tiff_header.hpp"
 
 namespace deckforge::image {
 
@@ -18,6 +21,10 @@ public:
     static std::expected<TiffContainer, std::string> open(std::span<const std::uint8_t> bytes);
 
     std::size_t size() const { return directories_.size(); }
+
+    // The image size the directory at index (below size()) declares, when it
+    // says, so that it can be held to the limits before the re-packing.
+    std::optional<TiffImageSize> image_size(std::size_t index) const;
 
     // The directory at index (below size()), in chain order, as a file of
     // its own.

@@ -62,13 +62,15 @@ Decoded<Frame> decode_onto_canvas(const std::uint8_t* data, std::size_t data_siz
     return frame_from_interleaved(width, height, channels, std::move(canvas));
 }
 
-Decoded<Frame> decode_first_frame(Bytes bytes, bool alpha, const DecodeLimits& limits) {
+// The first frame of an animation on its canvas, whose size the caller has
+// checked as the file's header declares it.
+Decoded<Frame> decode_first_frame(Bytes bytes, bool alpha, std::uint32_t width, std::uint32_t height) {
     const WebPData data{bytes.data(), bytes.size()};
     std::unique_ptr<WebPDemuxer, decltype(&WebPDemuxDelete)> demux(WebPDemux(&data), WebPDemuxDelete);
     if (!demux) return codec_failure("webp", "invalid or truncated container");
-    const std::uint32_t width = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH);
-    const std::uint32_t height = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT);
-    if (auto fits = check_canvas(width, height, limits); !fits) return std::unexpected(std::move(fits.error()));
+    if (WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH) != width ||
+        WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT) != height)
+        return codec_failure("webp", "canvas size differs from the header's");
 
     WebPIterator frame;
     if (!WebPDemuxGetFrame(demux.get(), 1, &frame)) return codec_failure("webp", "no image frames", Failure::no_frames);
@@ -88,12 +90,13 @@ Decoded<Frame> decode_webp(Bytes bytes, const DecodeLimits& limits) {
     WebPBitstreamFeatures features;
     if (const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features); status != VP8_STATUS_OK)
         return codec_failure("webp", status_text(status));
-    const bool alpha = features.has_alpha != 0;
-    if (features.has_animation) return decode_first_frame(bytes, alpha, limits);
-
+    // The image's size, or an animation's canvas, as the header declares it:
+    // checked before the container is parsed or anything is decoded.
     const auto width = static_cast<std::uint32_t>(features.width);
     const auto height = static_cast<std::uint32_t>(features.height);
     if (auto fits = check_canvas(width, height, limits); !fits) return std::unexpected(std::move(fits.error()));
+    const bool alpha = features.has_alpha != 0;
+    if (features.has_animation) return decode_first_frame(bytes, alpha, width, height);
     return decode_onto_canvas(bytes.data(), bytes.size(), width, height, 0, 0, alpha);
 }
 
