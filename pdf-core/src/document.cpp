@@ -22,9 +22,11 @@ Document::Document(Document&& other) noexcept
       object_streams_(std::move(other.object_streams_)) {}
 
 std::uint32_t Document::first_free_number() const {
+    // Numbers stay below the object limit, so a /Size beyond it is as good as none.
     std::uint64_t next = 1;
     if (const Object* size = parts_.trailer.find("Size")) {
-        if (const auto* value = size->get_if<std::int64_t>(); value != nullptr && *value >= 0 && *value < (std::int64_t{1} << 32)) {
+        if (const auto* value = size->get_if<std::int64_t>();
+            value != nullptr && *value >= 0 && static_cast<std::uint64_t>(*value) <= parts_.limits.objects) {
             next = std::max<std::uint64_t>(next, static_cast<std::uint64_t>(*value));
         }
     }
@@ -37,13 +39,14 @@ Result<Reference> Document::add_object(Object object) {
     std::unique_lock lock(changes_lock_);
     if (!changes_.next_number) changes_.next_number = first_free_number();
     const std::uint32_t num = *changes_.next_number;
-    // Saturates: a document never holds four billion objects in practice.
-    if (num < std::numeric_limits<std::uint32_t>::max()) changes_.next_number = num + 1;
+    if (num >= parts_.limits.objects) return std::unexpected(Error::limit_exceeded(LimitKind::Objects));
+    changes_.next_number = num + 1;
     changes_.entries[num] = std::move(stored);
     return Reference{num, 0};
 }
 
 Result<void> Document::set_object(std::uint32_t num, std::uint16_t /*gen*/, Object object) {
+    if (num >= parts_.limits.objects) return std::unexpected(Error::limit_exceeded(LimitKind::Objects));
     auto stored = std::make_shared<const Object>(std::move(object));
     std::unique_lock lock(changes_lock_);
     if (!changes_.next_number) changes_.next_number = first_free_number();

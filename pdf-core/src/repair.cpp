@@ -1,7 +1,7 @@
 // The repair scan. Validation contract: candidates are found by the bytes
 // around each "obj" keyword with bounded look-behind (ten digits per number);
-// object numbers must fit in 32 bits; at most `objects` distinct numbers are
-// recorded, so a file of nothing but "1 0 obj" cannot grow the map without
+// object numbers must stay below the object limit, as everywhere in the
+// reader, so a file of nothing but "N 0 obj" cannot grow the map without
 // bound; every candidate is parsed with the normal bounded parser and those
 // that fail are left out of the rebuilt cross-reference; object streams that
 // cannot be read become warnings.
@@ -88,8 +88,7 @@ Result<RepairResult> repair_scan(std::string_view source, std::uint64_t header_o
     for (std::size_t at = source.find("obj"); at != std::string_view::npos; at = source.find("obj", at + 1)) {
         if ((at > 0 && !is_boundary(source, at - 1)) || !is_boundary(source, at + 3)) continue;
         const auto candidate = candidate_before(source, at);
-        if (!candidate || candidate->offset < header_offset) continue;
-        if (!found.contains(candidate->num) && found.size() >= limits.objects) continue;
+        if (!candidate || candidate->offset < header_offset || candidate->num >= limits.objects) continue;
         found[candidate->num] = candidate->offset;
         candidates.push_back(*candidate);
     }
@@ -139,8 +138,7 @@ Result<RepairResult> repair_scan(std::string_view source, std::uint64_t header_o
         }
         for (std::size_t index = 0; index < contents->entries.size(); ++index) {
             const std::uint32_t listed = contents->entries[index].first;
-            if (result.entries.contains(listed)) continue;
-            if (result.entries.size() >= limits.objects) break;
+            if (listed >= limits.objects || result.entries.contains(listed)) continue;
             result.entries.emplace(listed, CompressedEntry{num, static_cast<std::uint32_t>(index)});
             ++recovered;
             // Modern files keep their catalog in an object stream.

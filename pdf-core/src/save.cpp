@@ -2,6 +2,7 @@
 // cross-reference (table or stream) and a newly built trailer.
 #include <charconv>
 #include <mutex>
+#include <vector>
 
 #include "compaction.hpp"
 #include "pdf-core/document.hpp"
@@ -10,6 +11,32 @@
 namespace deckforge::pdf {
 
 namespace {
+
+// A short gap in the numbering is written as free rows, keeping the usual
+// single subsection; a longer one starts a new subsection, so the table
+// grows with the objects written rather than with their numbers.
+constexpr std::uint64_t kLongestFilledGap = 16;
+
+struct Subsection {
+    std::uint64_t start = 0;
+    std::uint64_t count = 0;
+};
+
+// Subsections covering object 0 and every number in `numbers` (ascending).
+std::vector<Subsection> subsections_covering(const std::vector<std::uint64_t>& numbers) {
+    std::vector<Subsection> runs{{0, 1}};
+    for (const std::uint64_t num : numbers) {
+        Subsection& last = runs.back();
+        const std::uint64_t end = last.start + last.count;
+        if (num < end) continue;
+        if (num - end <= kLongestFilledGap) {
+            last.count = num + 1 - last.start;
+        } else {
+            runs.push_back({num, 1});
+        }
+    }
+    return runs;
+}
 
 void append_decimal(std::uint64_t value, std::string& out) {
     char buffer[24];
@@ -156,16 +183,24 @@ Result<std::string> Document::save(const SaveOptions& options) const {
         if (found == offsets.end()) return std::nullopt;
         return found->second;
     };
+    std::vector<std::uint64_t> numbers;
+    numbers.reserve(offsets.size() + 1);
+    for (const auto& [num, offset] : offsets) numbers.push_back(num);
 
     if (options.xref_stream != 1) {
         // 10. A classic table.
         trailer.set("Size", static_cast<std::int64_t>(size));
         const std::uint64_t xref_offset = out.size();
-        out += "xref\n0 ";
-        append_decimal(size, out);
-        out += '\n';
-        append_table_entry(std::nullopt, out);
-        for (std::uint64_t num = 1; num < size; ++num) append_table_entry(offset_of(num), out);
+        out += "xref\n";
+        for (const Subsection& run : subsections_covering(numbers)) {
+            append_decimal(run.start, out);
+            out += ' ';
+            append_decimal(run.count, out);
+            out += '\n';
+            for (std::uint64_t num = run.start; num < run.start + run.count; ++num) {
+                append_table_entry(num == 0 ? std::nullopt : offset_of(num), out);
+            }
+        }
         out += "trailer\n";
         if (auto written = serialize(Object{std::move(trailer)}, src, out); !written) {
             return std::unexpected(written.error());
@@ -187,15 +222,24 @@ Result<std::string> Document::save(const SaveOptions& options) const {
         entries += static_cast<char>(gen >> 8);
         entries += static_cast<char>(gen & 0xFF);
     };
-    for (std::uint64_t num = 0; num <= size; ++num) {
-        if (num == size) {
-            put(1, stream_offset, 0);
-        } else if (const auto offset = num == 0 ? std::nullopt : offset_of(num)) {
-            put(1, *offset, 0);
-        } else {
-            put(0, 0, 65535);
+    numbers.push_back(size);
+    const std::vector<Subsection> runs = subsections_covering(numbers);
+    Array index;
+    for (const Subsection& run : runs) {
+        index.push_back(static_cast<std::int64_t>(run.start));
+        index.push_back(static_cast<std::int64_t>(run.count));
+        for (std::uint64_t num = run.start; num < run.start + run.count; ++num) {
+            if (num == size) {
+                put(1, stream_offset, 0);
+            } else if (const auto offset = num == 0 ? std::nullopt : offset_of(num)) {
+                put(1, *offset, 0);
+            } else {
+                put(0, 0, 65535);
+            }
         }
     }
+    // One dense run is what /Index means when it is absent.
+    if (runs.size() > 1) trailer.set("Index", std::move(index));
     trailer.set("Size", static_cast<std::int64_t>(size + 1));
     trailer.set("Type", Name{"XRef"});
     trailer.set("W", Array{std::int64_t{1}, std::int64_t{width}, std::int64_t{2}});

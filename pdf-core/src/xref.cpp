@@ -70,8 +70,9 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
         const bool classic = source.substr(std::min<std::uint64_t>(at, source.size())).starts_with("xref");
         auto section = classic ? read_classic_table(source, at, limits) : read_xref_stream(source, at, limits);
         if (!section) return std::unexpected(section.error());
-        // Earlier sections in the chain are newer: their entries win.
-        for (auto& [num, entry] : section->entries) merged.entries.try_emplace(num, entry);
+        // Earlier sections in the chain are newer: their entries win. Nodes
+        // move across rather than being copied.
+        merged.entries.merge(section->entries);
         // A hybrid file lists its compressed objects in a stream beside the table.
         if (const auto hybrid = non_negative_integer(section->trailer, "XRefStm")) {
             const std::uint64_t stream_offset = shifted(*hybrid, header_offset);
@@ -79,7 +80,7 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
                 visited.insert(stream_offset);
                 auto stream_section = read_xref_stream(source, stream_offset, limits);
                 if (!stream_section) return std::unexpected(stream_section.error());
-                for (auto& [num, entry] : stream_section->entries) merged.entries.try_emplace(num, entry);
+                merged.entries.merge(stream_section->entries);
             }
         }
         if (!have_trailer) {

@@ -118,6 +118,23 @@ TEST(CompressedXref, StreamFieldWidths) {
     }
 }
 
+TEST(CompressedXref, DeclaredEntriesStayWithinTheObjectLimit) {
+    // Four zero rows of /W [1 2 1]; the declarations ask for far more.
+    const std::string rows(16, '\0');
+    const std::string cases[] = {
+        "/Size 4294967295",
+        "/Size 4/Index [0 4 2147483640 4]",
+        "/Size 4/Index [0 5000000 0 5000000]",
+    };
+    for (const auto& declared : cases) {
+        const std::string pdf = "1 0 obj\n<</Type /XRef" + declared + "/W [1 2 1]/Length 16>>\nstream\n" + rows +
+                                "\nendstream\nendobj\n";
+        const auto section = read_xref_stream(pdf, 0, {});
+        ASSERT_FALSE(section) << declared;
+        EXPECT_EQ(section.error().display(), "limit exceeded: objects") << declared;
+    }
+}
+
 TEST(CompressedXref, ObjectStreamFailures) {
     // Object 7 claims to live in object stream 7, that is in itself.
     Built self = build_compressed({"<</Type /Catalog/Pages 2 0 R>>"}, 3, {{2, "<</Type /Pages/Kids []/Count 0>>"}}, 7);

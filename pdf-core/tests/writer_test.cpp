@@ -136,6 +136,40 @@ TEST(Document, FullSaveLayout) {
     EXPECT_EQ(document.save({}), saved) << "saving twice gives the same bytes";
 }
 
+TEST(Document, ObjectNumbersStayBelowTheObjectLimit) {
+    Document document = skeleton();
+    const auto limit = static_cast<std::uint32_t>(document.limits().objects);
+    EXPECT_TRUE(document.set_object(limit - 1, 0, Object{}));
+    EXPECT_EQ(document.set_object(limit, 0, Object{}).error().display(), "limit exceeded: objects");
+    Document full = skeleton(limit);
+    EXPECT_EQ(full.add_object(Object{}).error().display(), "limit exceeded: objects");
+    // A trailer /Size beyond the limit does not steer new numbers there.
+    Document sized = skeleton(4000000000);
+    EXPECT_EQ(sized.add_object(Object{}), (Reference{3, 0}));
+}
+
+TEST(Document, SaveTableFollowsTheObjectsNotTheirNumbers) {
+    for (const std::uint8_t xref_stream : {0, 1}) {
+        Document document = skeleton();
+        ASSERT_TRUE(document.set_object(19, 0, Object{std::int64_t{19}}));  // a short gap: free rows
+        ASSERT_TRUE(document.set_object(5000000, 0, Object{std::int64_t{5}}));
+        const auto saved = document.save(SaveOptions{xref_stream, 0, 0, 0});
+        ASSERT_TRUE(saved) << saved.error().display();
+        EXPECT_LT(saved->size(), 2000u) << "one row per object, not per number";
+        if (xref_stream == 0) {
+            EXPECT_NE(saved->find("xref\n0 20\n"), std::string::npos) << *saved;
+            EXPECT_NE(saved->find("\n5000000 1\n"), std::string::npos) << *saved;
+        } else {
+            EXPECT_NE(saved->find("/Index [0 20 5000000 2]"), std::string::npos) << *saved;
+        }
+        auto reopened = Document::open(std::make_shared<const std::string>(*saved), false);
+        ASSERT_TRUE(reopened) << reopened.error().display();
+        EXPECT_EQ(**reopened->get(5000000), Object{std::int64_t{5}});
+        EXPECT_EQ(**reopened->get(19), Object{std::int64_t{19}});
+        EXPECT_EQ(reopened->get(18).error().code(), "missing-object");
+    }
+}
+
 TEST(Document, SaveNeedsARoot) {
     Document document(DocumentParts{});
     EXPECT_EQ(document.save({}).error().display(), "xref error at offset 0: cannot save: trailer has no /Root");

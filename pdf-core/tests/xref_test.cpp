@@ -135,13 +135,41 @@ TEST(XrefTable, Failures) {
         {"xref\n4294967295 2\n0000000000 65535 f\n0000000000 65535 f\n", "object number overflow"},
         {"xref\n0 1\n0000000000 65535 f\ntrailer\n[1]", "trailer is not a dictionary"},
         {"xref\n0 1\n0000000000 65535 f\ntrailer\n<</Size", "malformed trailer dictionary"},
+        {"xref\n0 9\n0000000000 65535 f \ntrailer<<>>", "subsection declares more entries than the file holds"},
     };
+    // Without an object limit, so that the 32-bit checks are what fails.
+    ReaderLimits unbounded;
+    unbounded.objects = UINT64_MAX;
     for (const auto& [text, message] : cases) {
-        const auto section = read_classic_table(text, 0, {});
+        const auto section = read_classic_table(text, 0, unbounded);
         ASSERT_FALSE(section) << text;
         EXPECT_EQ(section.error().kind(), ErrorKind::Xref);
         EXPECT_EQ(section.error().message(), message) << text;
     }
+}
+
+TEST(XrefTable, ObjectNumbersStayBelowTheObjectLimit) {
+    const std::string entry = "0000000009 00000 n \n";
+    const std::pair<std::string, bool> cases[] = {
+        {"xref\n8388607 1\n" + entry, true},
+        {"xref\n8388607 2\n" + entry + entry, false},
+        {"xref\n2147483640 1\n" + entry, false},
+        {"xref\n4294967295 2\n" + entry + entry, false},
+        {"xref\n2147483640 0\n", true},
+    };
+    for (const auto& [table, accepted] : cases) {
+        const auto section = read_classic_table(table + "trailer\n<<>>", 0, {});
+        ASSERT_EQ(section.has_value(), accepted) << table;
+        if (!accepted) {
+            EXPECT_EQ(section.error().display(), "limit exceeded: objects") << table;
+        }
+    }
+
+    // Nor does the repair scan take such numbers, so a file whose only
+    // object is numbered four billion has nothing to recover.
+    const auto lone = open_text("%PDF-1.7\n4000000000 0 obj\n<</Type/Catalog/Pages 4000000000 0 R>>\nendobj\n", true);
+    ASSERT_FALSE(lone);
+    EXPECT_EQ(lone.error().display(), "xref error at offset 0: object scan found no indirect objects");
 }
 
 TEST(XrefChain, PrevLinksNewestFirstAndLoopsEnd) {

@@ -22,7 +22,9 @@ namespace deckforge::pdf {
 // the page builder opens its skeleton with.
 struct ReaderLimits {
     std::uint64_t first_byte_limit = 4294967296;   // not consulted by the reader
-    std::uint64_t objects = 8388608;               // most object numbers a repair scan adds
+    // Object numbers must stay below this, in what is read and in what is
+    // added; the value is PDF's own ceiling of 8,388,607 indirect objects.
+    std::uint64_t objects = 8388608;
     std::uint64_t decompressed_stream = 1073741824;  // most bytes one filter may produce
     std::uint64_t second_byte_limit = 4294967296;  // not consulted by the reader
     std::uint64_t objstm_objects = 1048576;        // largest /N an object stream may declare
@@ -103,9 +105,11 @@ public:
     // reads as Null when the document was opened leniently.
     Result<ObjectPtr> resolve(Reference reference) const;
 
-    // Stores a new object under the next free number, generation 0.
+    // Stores a new object under the next free number, generation 0. Fails
+    // with LimitExceeded (Objects) once that number reaches limits().objects.
     Result<Reference> add_object(Object object);
-    // Replaces object `num` in the change-set; `gen` is ignored.
+    // Replaces object `num` in the change-set; `gen` is ignored. A number at
+    // or beyond limits().objects fails with LimitExceeded (Objects).
     Result<void> set_object(std::uint32_t num, std::uint16_t gen, Object object);
 
     // A complete file: every object rewritten, a new cross-reference and
@@ -120,6 +124,7 @@ public:
     const std::vector<Diagnostic>& warnings() const { return parts_.warnings; }
     const std::vector<RepairNote>& repair_notes() const { return parts_.repair_notes; }
     bool clean_parse() const { return parts_.clean_parse; }
+    const ReaderLimits& limits() const { return parts_.limits; }
 
 private:
     struct ChangeSet {

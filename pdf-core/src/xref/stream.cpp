@@ -1,8 +1,10 @@
 // Cross-reference streams. Validation contract: /W, /Size and /Index are
 // checked before any data is read; field widths are bounded to eight bytes;
-// the decoded data must hold every entry /Index implies; object numbers,
-// container numbers and indices must fit in 32 bits. Decoding is bounded by
-// the document's decompressed-stream limit.
+// the entries /Index implies, all subsections together, and every object
+// number they name stay below the object limit, so a declared size costs
+// nothing until the data backs it; the decoded data must hold every entry
+// before any is stored; container numbers and indices must fit in 32 bits.
+// Decoding is bounded by the document's decompressed-stream limit.
 #include <limits>
 
 #include "filters.hpp"
@@ -63,6 +65,14 @@ Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offs
     } else {
         subsections.emplace_back(0, *size);
     }
+    std::uint64_t rows = 0;
+    for (const auto& [start, count] : subsections) {
+        if (count == 0) continue;
+        if (start >= limits.objects || count > limits.objects - start || count > limits.objects - rows) {
+            return std::unexpected(Error::limit_exceeded(LimitKind::Objects));
+        }
+        rows += count;
+    }
 
     const auto raw = stream_bytes(stream->data, source);
     if (!raw) return std::unexpected(raw.error());
@@ -72,6 +82,7 @@ Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offs
 
     XrefSection section;
     const std::uint64_t entry_width = widths[0] + widths[1] + widths[2];
+    if (data.size() / entry_width < rows) return fail("xref stream data shorter than /Index implies");
     std::size_t at = 0;
     auto field = [&](std::uint64_t width) {
         std::uint64_t value = 0;
@@ -80,7 +91,6 @@ Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offs
     };
     for (const auto& [start, count] : subsections) {
         for (std::uint64_t k = 0; k < count; ++k) {
-            if (data.size() - at < entry_width) return fail("xref stream data shorter than /Index implies");
             const std::uint64_t num = start + k;
             if (num > std::numeric_limits<std::uint32_t>::max()) return fail("xref stream object number overflow");
             const std::uint64_t type = widths[0] == 0 ? 1 : field(widths[0]);

@@ -1,9 +1,10 @@
 // Classic cross-reference tables. Validation contract: every field is read
 // from the bytes with bounds checks; entries are read as fields rather than
 // fixed 20-byte records, so sloppy spacing is tolerated, but a blank line
-// inside a subsection is not; numbers saturate instead of overflowing, and
-// object numbers beyond 32 bits fail the table. The work is bounded by the
-// input: every entry consumes bytes.
+// inside a subsection is not; numbers saturate instead of overflowing.
+// Bounded: object numbers must stay below the object limit, and a
+// subsection may not declare more entries than the bytes left could hold,
+// so the table's size follows the file's, not the counts it declares.
 #include <limits>
 
 #include "object/parse.hpp"
@@ -12,6 +13,9 @@
 namespace deckforge::pdf {
 
 namespace {
+
+// The shortest entry the field reader accepts: "0 0n".
+constexpr std::size_t kShortestEntry = 4;
 
 class TableReader {
 public:
@@ -57,6 +61,7 @@ public:
         return value;
     }
     char peek() const { return at_end() ? '\0' : source_[pos_]; }
+    std::size_t remaining() const { return source_.size() - pos_; }
 
 private:
     std::string_view source_;
@@ -102,6 +107,12 @@ Result<XrefSection> read_classic_table(std::string_view source, std::uint64_t of
         reader.skip_one_end_of_line();
         if (*start > std::numeric_limits<std::uint32_t>::max()) {
             return std::unexpected(reader.fail("subsection start out of range"));
+        }
+        if (*count > 0 && (*start >= limits.objects || *count > limits.objects - *start)) {
+            return std::unexpected(Error::limit_exceeded(LimitKind::Objects));
+        }
+        if (*count > reader.remaining() / kShortestEntry) {
+            return std::unexpected(reader.fail("subsection declares more entries than the file holds"));
         }
         for (std::uint64_t index = 0; index < *count; ++index) {
             if (index > std::numeric_limits<std::uint32_t>::max()) {
