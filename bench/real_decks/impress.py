@@ -2,7 +2,8 @@
 presentation (.fodp) with its master pages, placeholders, lists, tables,
 embedded pictures, notes and, for heavy slides, polygons and Bézier paths
 of thousands of points; one `soffice --headless --convert-to pptx` run
-converts them all.  Impress writes twelve layouts and a theme per master."""
+converts them all.  Impress writes twelve layouts and a theme per master,
+and deflates pictures too."""
 
 from __future__ import annotations
 
@@ -17,6 +18,7 @@ from xml.sax.saxutils import escape
 from . import media
 from .content import SlideContent, outline, slide_contents
 from .plan import DeckPlan
+from .repack import repack
 
 NAMESPACES = " ".join(f'xmlns:{prefix}="urn:oasis:names:tc:opendocument:xmlns:{name}"' for prefix, name in (
     ("office", "office:1.0"), ("style", "style:1.0"), ("text", "text:1.0"), ("table", "table:1.0"),
@@ -35,7 +37,7 @@ def soffice() -> str | None:
 def build_all(plans: list[DeckPlan], targets: list[Path]) -> None:
     """Convert every plan in one soffice run (with a private profile, so a
     desktop session's settings play no part) and move the results to
-    `targets`."""
+    `targets` with fixed timestamps."""
     executable = soffice()
     if executable is None:
         raise RuntimeError("soffice (LibreOffice Impress) is not installed")
@@ -55,7 +57,7 @@ def build_all(plans: list[DeckPlan], targets: list[Path]) -> None:
             converted = work / "out" / f"{plan.name}.pptx"
             if not converted.exists():
                 raise RuntimeError(f"soffice wrote no .pptx for {plan.name}")
-            shutil.move(converted, target)
+            repack(converted, target)
 
 
 def fodp(plan: DeckPlan) -> str:

@@ -6,12 +6,12 @@ from __future__ import annotations
 
 import io
 import random
-import zipfile
 from pathlib import Path
 
 from . import media
 from .content import SlideContent, outline, slide_contents
 from .plan import DeckPlan
+from .repack import repack
 
 # Default template layouts: 0 Title Slide, 1 Title and Content, 5 Title Only.
 LAYOUT_OF_KIND = {"title": 0, "content": 1, "table": 5, "heavy": 5}
@@ -26,7 +26,7 @@ def build(plan: DeckPlan, target: Path) -> None:
         _fill(slide, content, plan, random.Random(plan.seed * 1000 + index))
     saved = io.BytesIO()
     prs.save(saved)
-    _store_media_uncompressed(saved, target)
+    repack(saved, target, store=lambda name: name.startswith("ppt/media/"))
 
 
 def _fill(slide, content: SlideContent, plan: DeckPlan, rng: random.Random) -> None:
@@ -79,10 +79,3 @@ def _heavy_drawing(slide, rng: random.Random, target_bytes: int) -> None:
             label.text_frame.text = f"R{shape.shape_id}"
             budget -= len(points)
 
-
-def _store_media_uncompressed(source: io.BytesIO, target: Path) -> None:
-    with zipfile.ZipFile(source) as packed, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as out:
-        for info in packed.infolist():
-            stored = info.filename.startswith("ppt/media/")
-            out.writestr(zipfile.ZipInfo(info.filename, info.date_time), packed.read(info),
-                         zipfile.ZIP_STORED if stored else zipfile.ZIP_DEFLATED)
