@@ -62,54 +62,73 @@ class Package:
                 archive.writestr(zipfile.ZipInfo(name), data, zipfile.ZIP_STORED if stored else zipfile.ZIP_DEFLATED)
 
 
+THEME_CT = "application/vnd.openxmlformats-officedocument.theme+xml"
+
+
 def build(plan: DeckPlan, target: Path) -> None:
     package = Package()
     slides = slide_contents(plan)
-    lang = LANG_TAGS[plan.language]
     package.add("_rels/.rels", rels_xml([
         ("rId3", "extended-properties", "docProps/app.xml"),
         ("rId2", PACKAGE_RT + "core-properties", "docProps/core.xml"),
         ("rId1", "officeDocument", "ppt/presentation.xml"),
         ("rId4", PACKAGE_RT + "thumbnail", "docProps/thumbnail.jpeg"),
     ]))
+    master_ids, first_layouts = _add_masters(package, plan)
+    _add_notes_master(package, theme_number=plan.masters + 1)
+    _add_slides(package, plan, slides, first_layouts)
+    _add_presentation(package, master_ids, len(slides))
+    package.add("docProps/thumbnail.jpeg", media.thumbnail_jpeg(plan.seed), stored=True)
+    package.add("docProps/core.xml", _core_xml(slides[0].title, plan.seed),
+                "application/vnd.openxmlformats-package.core-properties+xml")
+    package.add("docProps/app.xml", _app_xml(slides, plan),
+                "application/vnd.openxmlformats-officedocument.extended-properties+xml")
+    package.write(target)
 
-    # Masters, their layouts and themes.  Layout part numbers run on across
-    # masters; masters and layouts share one run of ids.
-    presentation_rels: list[tuple[str, str, str]] = []
-    master_ids, layout_number, layout_id = [], 0, 2147483648
-    first_layouts: list[int] = []
+
+def _add_masters(package: Package, plan: DeckPlan) -> tuple[list[tuple[int, str]], list[int]]:
+    """Masters with their layouts and themes.  Returns the masters' (id,
+    presentation relationship id) and the part numbers of the first master's
+    layouts.  Layout part numbers run on across masters; masters and layouts
+    share one run of ids."""
+    master_ids, first_layouts = [], []
+    layout_number, next_id = 0, 2147483648
     for m in range(plan.masters):
+        master = f"slideMaster{m + 1}.xml"
+        master_ids.append((next_id, f"rId{m + 1}"))
+        next_id += 1
         layouts = layouts_of_master(m)
-        master_ids.append((layout_id, f"rId{m + 1}"))
-        layout_id += 1
         rels, ids = [], []
-        for i, (name, kind, placeholders) in enumerate(layouts):
+        for i, (name, kind, placeholders) in enumerate(layouts, start=1):
             layout_number += 1
             if m == 0:
                 first_layouts.append(layout_number)
             package.add(f"ppt/slideLayouts/slideLayout{layout_number}.xml",
                         layout_xml(name, kind, placeholders, plan.seed * 31 + layout_number), CT + "slideLayout+xml")
             package.add(f"ppt/slideLayouts/_rels/slideLayout{layout_number}.xml.rels",
-                        rels_xml([("rId1", "slideMaster", f"../slideMasters/slideMaster{m + 1}.xml")]))
-            rels.append((f"rId{i + 1}", "slideLayout", f"../slideLayouts/slideLayout{layout_number}.xml"))
-            ids.append((layout_id, f"rId{i + 1}"))
-            layout_id += 1
+                        rels_xml([("rId1", "slideMaster", f"../slideMasters/{master}")]))
+            rels.append((f"rId{i}", "slideLayout", f"../slideLayouts/slideLayout{layout_number}.xml"))
+            ids.append((next_id, f"rId{i}"))
+            next_id += 1
         rels.append((f"rId{len(layouts) + 1}", "theme", f"../theme/theme{m + 1}.xml"))
-        package.add(f"ppt/slideMasters/slideMaster{m + 1}.xml", master_xml(ids, plan.seed + m), CT + "slideMaster+xml")
-        package.add(f"ppt/slideMasters/_rels/slideMaster{m + 1}.xml.rels", rels_xml(rels))
-        package.add(f"ppt/theme/theme{m + 1}.xml", theme_xml(THEMES[(plan.seed + m) % len(THEMES)]),
-                    "application/vnd.openxmlformats-officedocument.theme+xml")
-        presentation_rels.append((f"rId{m + 1}", "slideMaster", f"slideMasters/slideMaster{m + 1}.xml"))
+        package.add(f"ppt/slideMasters/{master}", master_xml(ids, plan.seed + m), CT + "slideMaster+xml")
+        package.add(f"ppt/slideMasters/_rels/{master}.rels", rels_xml(rels))
+        package.add(f"ppt/theme/theme{m + 1}.xml", theme_xml(THEMES[(plan.seed + m) % len(THEMES)]), THEME_CT)
+    return master_ids, first_layouts
 
-    notes_theme = plan.masters + 1
+
+def _add_notes_master(package: Package, theme_number: int) -> None:
     package.add("ppt/notesMasters/notesMaster1.xml", notes_master_xml(), CT + "notesMaster+xml")
     package.add("ppt/notesMasters/_rels/notesMaster1.xml.rels",
-                rels_xml([("rId1", "theme", f"../theme/theme{notes_theme}.xml")]))
-    package.add(f"ppt/theme/theme{notes_theme}.xml", theme_xml(THEMES[0]),
-                "application/vnd.openxmlformats-officedocument.theme+xml")
+                rels_xml([("rId1", "theme", f"../theme/theme{theme_number}.xml")]))
+    package.add(f"ppt/theme/theme{theme_number}.xml", theme_xml(THEMES[0]), THEME_CT)
 
+
+def _add_slides(package: Package, plan: DeckPlan, slides: list[SlideContent], first_layouts: list[int]) -> None:
+    """Slides with their notes slides and pictures; a picture shown on
+    several slides is stored once."""
+    lang = LANG_TAGS[plan.language]
     media_names: dict[str, str] = {}
-    notes_count = 0
     for number, slide in enumerate(slides, start=1):
         rels = [("rId1", "slideLayout", f"../slideLayouts/slideLayout{first_layouts[LAYOUT_OF_KIND[slide.kind]]}.xml")]
         pictures = []
@@ -122,7 +141,6 @@ def build(plan: DeckPlan, target: Path) -> None:
             rels.append((rid, "image", f"../media/{media_names[key]}"))
             pictures.append((rid, key))
         if slide.notes:
-            notes_count += 1
             rels.append((f"rId{len(rels) + 1}", "notesSlide", f"../notesSlides/notesSlide{number}.xml"))
             package.add(f"ppt/notesSlides/notesSlide{number}.xml", _notes_xml(slide.notes, number, lang),
                         CT + "notesSlide+xml")
@@ -132,31 +150,26 @@ def build(plan: DeckPlan, target: Path) -> None:
         package.add(f"ppt/slides/slide{number}.xml", _slide_xml(slide, pictures, plan, number, lang), CT + "slide+xml")
         package.add(f"ppt/slides/_rels/slide{number}.xml.rels", rels_xml(rels))
 
-    next_rid = plan.masters + 1
-    presentation_rels.append((f"rId{next_rid}", "notesMaster", "notesMasters/notesMaster1.xml"))
-    slide_ids = []
-    for number in range(1, len(slides) + 1):
-        rid = f"rId{next_rid + number}"
-        presentation_rels.append((rid, "slide", f"slides/slide{number}.xml"))
-        slide_ids.append((255 + number, rid))
-    tail = next_rid + len(slides)
-    for offset, (kind, part, xml) in enumerate((
+
+def _add_presentation(package: Package, master_ids: list[tuple[int, str]], slide_count: int) -> None:
+    """presentation.xml and its relationships, presProps, viewProps and
+    tableStyles.  Relationship ids follow the masters: notes master, slides,
+    then the document-wide parts."""
+    rels = [(rid, "slideMaster", f"slideMasters/slideMaster{m}.xml") for m, (_, rid) in enumerate(master_ids, 1)]
+    notes_rid = f"rId{len(master_ids) + 1}"
+    rels.append((notes_rid, "notesMaster", "notesMasters/notesMaster1.xml"))
+    slide_ids = [(255 + number, f"rId{len(rels) + number}") for number in range(1, slide_count + 1)]
+    rels += [(rid, "slide", f"slides/slide{number}.xml") for number, (_, rid) in enumerate(slide_ids, 1)]
+    for kind, part, xml in (
             ("presProps", "presProps.xml", _PRES_PROPS),
             ("viewProps", "viewProps.xml", _VIEW_PROPS),
-            ("theme", "theme/theme1.xml", None),  # the first master's, written above
-            ("tableStyles", "tableStyles.xml", f'{DECL}<a:tblStyleLst xmlns:a="{A}" def="{TABLE_STYLE}"/>')), start=1):
-        presentation_rels.append((f"rId{tail + offset}", kind, part))
+            ("theme", "theme/theme1.xml", None),  # the first master's, written with it
+            ("tableStyles", "tableStyles.xml", f'{DECL}<a:tblStyleLst xmlns:a="{A}" def="{TABLE_STYLE}"/>')):
+        rels.append((f"rId{len(rels) + 1}", kind, part))
         if xml:
             package.add(f"ppt/{part}", xml, f"{CT}{kind}+xml")
-    package.add("ppt/presentation.xml", _presentation_xml(master_ids, f"rId{next_rid}", slide_ids),
-                CT + "presentation.main+xml")
-    package.add("ppt/_rels/presentation.xml.rels", rels_xml(presentation_rels))
-    package.add("docProps/thumbnail.jpeg", media.thumbnail_jpeg(plan.seed), stored=True)
-    package.add("docProps/core.xml", _core_xml(slides[0].title, plan.seed),
-                "application/vnd.openxmlformats-package.core-properties+xml")
-    package.add("docProps/app.xml", _app_xml(slides, notes_count, plan),
-                "application/vnd.openxmlformats-officedocument.extended-properties+xml")
-    package.write(target)
+    package.add("ppt/presentation.xml", _presentation_xml(master_ids, notes_rid, slide_ids), CT + "presentation.main+xml")
+    package.add("ppt/_rels/presentation.xml.rels", rels_xml(rels))
 
 
 # --- slides -----------------------------------------------------------------------------
@@ -351,7 +364,8 @@ def _core_xml(title: str, seed: int) -> str:
             f'<dcterms:modified xsi:type="dcterms:W3CDTF">{stamp}</dcterms:modified></cp:coreProperties>')
 
 
-def _app_xml(slides: list[SlideContent], notes: int, plan: DeckPlan) -> str:
+def _app_xml(slides: list[SlideContent], plan: DeckPlan) -> str:
+    notes = sum(1 for slide in slides if slide.notes)
     themes = [THEMES[(plan.seed + m) % len(THEMES)] for m in range(plan.masters)]
     fonts = sorted({face for theme in themes for face in (theme.major_font, theme.minor_font)} | {"Arial"})
     titles = fonts + [theme.name for theme in themes] + [slide.title for slide in slides]
