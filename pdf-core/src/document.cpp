@@ -84,9 +84,17 @@ Result<ObjectPtr> Document::load(std::uint32_t num) const {
     const std::string_view src = source();
     if (offset > src.size()) return std::unexpected(Error::source("offset past end of source"));
     ObjectParser parser(src, static_cast<std::size_t>(offset), std::string_view::npos, parts_.limits.recursion_depth);
-    auto parsed = parser.parse_indirect_object();
+    const auto header = parser.parse_indirect_header();
+    if (!header) return std::unexpected(Error::xref(offset, "malformed object at xref offset"));
+    // An entry that leads to another object is damage, not that object:
+    // taking it would let one definition stand for every number that points
+    // at it.
+    if (header->num != num || header->gen != in_use->gen) {
+        return std::unexpected(Error::xref(offset, "object at xref offset has another number or generation"));
+    }
+    auto parsed = parser.parse_indirect_body();
     if (!parsed) return std::unexpected(Error::xref(offset, "malformed object at xref offset"));
-    return std::make_shared<const Object>(std::move(parsed->object));
+    return std::make_shared<const Object>(std::move(*parsed));
 }
 
 Result<ObjectPtr> Document::load_compressed(std::uint32_t num, const CompressedEntry& entry) const {
@@ -115,7 +123,7 @@ Result<ObjectPtr> Document::load_compressed(std::uint32_t num, const CompressedE
         std::unique_lock lock(cache_lock_);
         object_streams_.try_emplace(entry.stream_num, contents);
     }
-    auto object = object_in_stream(*contents, entry.index, parts_.limits);
+    auto object = object_in_stream(*contents, entry.index, num, parts_.limits);
     if (!object) return std::unexpected(object.error());
     return std::make_shared<const Object>(std::move(*object));
 }

@@ -1,7 +1,7 @@
 // Validation contract: /N is bounded by the objstm_objects limit before
 // anything is decoded; decoding is bounded by the decompressed-stream limit;
 // every header number and offset is checked before it is used to slice the
-// data; a stream nested inside an object stream gets its data copied out of
+// data, and the number listed at an index must be the one asked for; a stream nested inside an object stream gets its data copied out of
 // the decoded buffer, which does not outlive the read.
 #include "object_stream.hpp"
 
@@ -59,8 +59,10 @@ Result<ObjectStreamContents> read_object_stream(const Stream& stream, std::strin
     return contents;
 }
 
-Result<Object> object_in_stream(const ObjectStreamContents& contents, std::uint32_t index, const ReaderLimits& limits) {
+Result<Object> object_in_stream(const ObjectStreamContents& contents, std::uint32_t index, std::uint32_t num,
+                                const ReaderLimits& limits) {
     if (index >= contents.entries.size()) return fail("objstm index out of range");
+    if (contents.entries[index].first != num) return fail("object stream lists another object at that index");
     const std::uint64_t offset = contents.entries[index].second;
     if (offset > std::numeric_limits<std::uint64_t>::max() - contents.first) return fail("objstm offset overflow");
     const std::uint64_t start = contents.first + offset;

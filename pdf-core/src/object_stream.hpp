@@ -22,7 +22,9 @@ struct ObjectStreamContents {
 Result<ObjectStreamContents> read_object_stream(const Stream& stream, std::string_view source,
                                                 const ReaderLimits& limits);
 
-// Object `index` of a read object stream.
-Result<Object> object_in_stream(const ObjectStreamContents& contents, std::uint32_t index, const ReaderLimits& limits);
+// Object `index` of a read object stream, which the stream's header must
+// list as object `num`.
+Result<Object> object_in_stream(const ObjectStreamContents& contents, std::uint32_t index, std::uint32_t num,
+                                const ReaderLimits& limits);
 
 }  // namespace deckforge::pdf

@@ -142,7 +142,7 @@ Result<RepairResult> repair_scan(std::string_view source, std::uint64_t header_o
             result.entries.emplace(listed, CompressedEntry{num, static_cast<std::uint32_t>(index)});
             ++recovered;
             // Modern files keep their catalog in an object stream.
-            if (auto object = object_in_stream(*contents, static_cast<std::uint32_t>(index), limits)) {
+            if (auto object = object_in_stream(*contents, static_cast<std::uint32_t>(index), listed, limits)) {
                 catalogs[listed] = has_type(*object, "Catalog");
                 infos[listed] = has_type(*object, "Info");
             }

@@ -72,7 +72,11 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
         if (!section) return std::unexpected(section.error());
         // Earlier sections in the chain are newer: their entries win. Nodes
         // move across rather than being copied.
-        merged.entries.merge(section->entries);
+        if (merged.entries.empty()) {
+            merged.entries.swap(section->entries);
+        } else {
+            merged.entries.merge(section->entries);
+        }
         // A hybrid file lists its compressed objects in a stream beside the table.
         if (const auto hybrid = non_negative_integer(section->trailer, "XRefStm")) {
             const std::uint64_t stream_offset = shifted(*hybrid, header_offset);

@@ -143,6 +143,15 @@ TEST(CompressedXref, ObjectStreamFailures) {
     EXPECT_EQ(document->get(7).error().display(), "xref error at offset 0: object stream contains itself");
     EXPECT_TRUE(document->get(4)) << "the cross-reference stream is an ordinary object";
 
+    // The header of object stream 3 lists object 2 at index 0, not object 7.
+    Built moved = build_compressed({"<</Type /Catalog/Pages 2 0 R>>"}, 3, {{2, "<</Type /Pages/Kids []/Count 0>>"}}, 7);
+    const std::string entry_7 = big_endian(2, 1) + big_endian(7, 4) + big_endian(0, 2);
+    moved.pdf.replace(moved.pdf.find(entry_7), entry_7.size(), big_endian(2, 1) + big_endian(3, 4) + big_endian(0, 2));
+    auto misplaced = open_text(moved.pdf);
+    ASSERT_TRUE(misplaced) << misplaced.error().display();
+    EXPECT_EQ(misplaced->get(7).error().display(), "xref error at offset 0: object stream lists another object at that index");
+    EXPECT_TRUE(misplaced->get(2));
+
     ReaderLimits small;
     small.objstm_objects = 1;
     const Built many = build_compressed({"<</Type /Catalog/Pages 2 0 R>>"}, 3,

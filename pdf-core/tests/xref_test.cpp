@@ -113,6 +113,24 @@ TEST(Open, ReferenceCyclesAndDepth) {
     EXPECT_EQ(document->resolve(Reference{2, 0}).value()->dictionary()->size(), 3u);
 }
 
+TEST(Open, AnEntryMustLeadToTheObjectItNames) {
+    // Every entry points at offset 0, where the header comment is skipped and
+    // object 1 begins; object 4's entry asks for generation 1.
+    const std::string objects = "%PDF-1.4\n1 0 obj\n<</Type /Catalog/Pages 1 0 R/Count 0>>\nendobj\n";
+    const std::string pdf = objects + "xref\n0 5\n0000000000 65535 f \n0000000000 00000 n \n0000000000 00000 n \n" +
+                            "0000000000 00000 n \n0000000000 00001 n \ntrailer\n<</Size 5/Root 1 0 R>>\nstartxref\n" +
+                            std::to_string(objects.size()) + "\n%%EOF\n";
+    auto document = open_text(pdf);
+    ASSERT_TRUE(document) << document.error().display();
+    EXPECT_TRUE(document->get(1));
+    for (const std::uint32_t num : {2u, 3u, 4u}) {
+        EXPECT_EQ(document->get(num).error().display(),
+                  "xref error at offset 0: object at xref offset has another number or generation")
+            << num;
+    }
+    EXPECT_EQ(document->save({}).error().kind(), ErrorKind::Xref) << "a full save does not copy object 1 under three numbers";
+}
+
 TEST(XrefTable, FieldsNotFixedWidthRecords) {
     // Nineteen-byte entries, separated by single spaces and line feeds.
     const std::string text = "xref\n0 3\n0000000000 65535 f\n0000000017 00000 n\n0000000081 00002 n\ntrailer\n<</Size 3>>";

@@ -37,7 +37,7 @@ Result<Object> ObjectParser::parse_next_object() {
     return parse_value(std::move(*token));
 }
 
-Result<IndirectObject> ObjectParser::parse_indirect_object() {
+Result<IndirectHeader> ObjectParser::parse_indirect_header() {
     const auto num = lexer_.next_token();
     if (!num) return std::unexpected(num.error());
     if (num->kind == TokenKind::Eof) return std::unexpected(Error::unexpected_eof(position()));
@@ -50,12 +50,22 @@ Result<IndirectObject> ObjectParser::parse_indirect_object() {
     const auto keyword = lexer_.next_token();
     if (!keyword) return std::unexpected(keyword.error());
     if (!is_keyword(keyword, Keyword::Obj)) return std::unexpected(Error::syntax(position(), "expected 'obj' keyword"));
+    return IndirectHeader{static_cast<std::uint64_t>(num->integer), static_cast<std::uint16_t>(gen->integer)};
+}
 
+Result<Object> ObjectParser::parse_indirect_body() {
     auto object = parse_next_object();
-    if (!object) return std::unexpected(std::move(object.error()));
+    if (!object) return object;
     skip_endobj();
-    return IndirectObject{static_cast<std::uint64_t>(num->integer), static_cast<std::uint16_t>(gen->integer),
-                          std::move(*object)};
+    return object;
+}
+
+Result<IndirectObject> ObjectParser::parse_indirect_object() {
+    const auto header = parse_indirect_header();
+    if (!header) return std::unexpected(header.error());
+    auto object = parse_indirect_body();
+    if (!object) return std::unexpected(std::move(object.error()));
+    return IndirectObject{header->num, header->gen, std::move(*object)};
 }
 
 namespace {

@@ -32,8 +32,14 @@ namespace deckforge::pdf {
 // objects are destroyed, compared and written recursively.
 inline constexpr std::uint64_t kNestingCeiling = 1024;
 
+// "num gen obj"; num is not bounded here: the cross-reference reader checks it.
+struct IndirectHeader {
+    std::uint64_t num = 0;
+    std::uint16_t gen = 0;
+};
+
 struct IndirectObject {
-    std::uint64_t num = 0;  // not bounded here: the cross-reference reader checks it
+    std::uint64_t num = 0;
     std::uint16_t gen = 0;
     Object object;
 };
@@ -54,6 +60,11 @@ public:
     [[nodiscard]] Result<Object> parse_next_object();
     // Reads "num gen obj", one object and an optional "endobj".
     [[nodiscard]] Result<IndirectObject> parse_indirect_object();
+    // Reads "num gen obj" only, so that a caller can check the numbers
+    // before paying for the body; parse_indirect_body() reads the rest.
+    [[nodiscard]] Result<IndirectHeader> parse_indirect_header();
+    // One object and an optional "endobj", after parse_indirect_header().
+    [[nodiscard]] Result<Object> parse_indirect_body();
 
     std::size_t position() const { return lexer_.position(); }
     void set_position(std::size_t offset) { lexer_.set_position(offset); }

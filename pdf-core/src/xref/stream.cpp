@@ -104,7 +104,8 @@ Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offs
                 if (third > std::numeric_limits<std::uint32_t>::max()) return fail("objstm index out of range");
                 entry = CompressedEntry{static_cast<std::uint32_t>(second), static_cast<std::uint32_t>(third)};
             }
-            section.entries.try_emplace(static_cast<std::uint32_t>(num), entry);
+            // Numbers mostly ascend: the hint makes each insertion constant time.
+            section.entries.try_emplace(section.entries.end(), static_cast<std::uint32_t>(num), entry);
         }
     }
     section.trailer = dict;

@@ -139,7 +139,8 @@ Result<XrefSection> read_classic_table(std::string_view source, std::uint64_t of
                 const auto gen = *generation >= 65536 ? std::uint16_t{0} : static_cast<std::uint16_t>(*generation);
                 entry = InUseEntry{*entry_offset, gen};
             }
-            section.entries.try_emplace(static_cast<std::uint32_t>(num), entry);
+            // Numbers mostly ascend: the hint makes each insertion constant time.
+            section.entries.try_emplace(section.entries.end(), static_cast<std::uint32_t>(num), entry);
         }
         reader.skip_whitespace();
     }
