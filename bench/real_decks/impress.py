@@ -35,9 +35,9 @@ def soffice() -> str | None:
 
 
 def build_all(plans: list[DeckPlan], targets: list[Path]) -> None:
-    """Convert every plan in one soffice run (with a private profile, so a
-    desktop session's settings play no part) and move the results to
-    `targets` with fixed timestamps."""
+    """Convert every plan in one soffice run, with a private profile so that
+    the user's own LibreOffice settings play no part, and move the results
+    to `targets` with fixed timestamps."""
     executable = soffice()
     if executable is None:
         raise RuntimeError("soffice (LibreOffice Impress) is not installed")
