@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReaderLimits limits;
     limits.objects = 4096;
     limits.decompressed_stream = 1 << 20;
+    limits.decoded_total = 8 << 20;
     limits.objstm_objects = 1024;
     for (const bool repair : {false, true}) {
         auto document = Document::open(source, repair, limits);

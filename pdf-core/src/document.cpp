@@ -4,19 +4,22 @@
 #include <mutex>
 #include <set>
 
+#include "decode_budget.hpp"
 #include "object/parse.hpp"
 #include "object_stream.hpp"
 #include "xref.hpp"
 
 namespace deckforge::pdf {
 
-Document::Document(DocumentParts parts) : parts_(std::move(parts)) {
+Document::Document(DocumentParts parts)
+    : parts_(std::move(parts)), decode_budget_(std::make_shared<DecodeBudget>(parts_.limits.decoded_total)) {
     if (!parts_.source) parts_.source = std::make_shared<const std::string>();
 }
 
 // The locks are not moved: a moved-from document is not used again.
 Document::Document(Document&& other) noexcept
     : parts_(std::move(other.parts_)),
+      decode_budget_(std::move(other.decode_budget_)),
       changes_(std::move(other.changes_)),
       cache_(std::move(other.cache_)),
       object_streams_(std::move(other.object_streams_)) {}
@@ -117,7 +120,7 @@ Result<ObjectPtr> Document::load_compressed(std::uint32_t num, const CompressedE
         if (!container) return std::unexpected(container.error());
         const auto* stream = (*container)->get_if<Stream>();
         if (stream == nullptr) return std::unexpected(Error::xref(0, "compressed object's container is not a stream"));
-        auto read = read_object_stream(*stream, source(), parts_.limits);
+        auto read = read_object_stream(*stream, source(), parts_.limits, *decode_budget_);
         if (!read) return std::unexpected(read.error());
         contents = std::make_shared<const ObjectStreamContents>(std::move(*read));
         std::unique_lock lock(cache_lock_);

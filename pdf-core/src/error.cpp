@@ -11,6 +11,7 @@ std::string_view limit_name(LimitKind limit) {
     case LimitKind::ObjstmObjects: return "objstm-objects";
     case LimitKind::Objects: return "objects";
     case LimitKind::RecursionDepth: return "recursion-depth";
+    case LimitKind::DecodedTotal: return "decoded-total";
     }
     return "unknown";
 }

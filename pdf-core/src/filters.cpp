@@ -114,7 +114,7 @@ bool early_change(const Dictionary* params) {
     return integer == nullptr || *integer != 0;
 }
 
-Result<std::string> run_filter(const ChainEntry& entry, std::string_view input, std::uint64_t limit) {
+Result<std::string> run_filter(const ChainEntry& entry, std::string_view input, filters::OutputLimit limit) {
     switch (entry.kind) {
     case FilterKind::Flate: return filters::flate_decode(input, limit);
     case FilterKind::Lzw: return filters::lzw_decode(input, early_change(entry.params), limit);
@@ -128,9 +128,16 @@ Result<std::string> run_filter(const ChainEntry& entry, std::string_view input, 
 
 }  // namespace
 
-Result<DecodedStream> decode_stream(const Dictionary& dict, std::string_view data, const ReaderLimits& limits) {
+Result<DecodedStream> decode_stream(const Dictionary& dict, std::string_view data, const ReaderLimits& limits,
+                                    std::uint64_t* produced) {
+    const auto count = [&](std::size_t bytes) {
+        if (produced != nullptr) *produced += bytes;
+    };
     const Object* filter = dict.find("Filter");
-    if (filter == nullptr) return DecodedStream{std::string(data), std::nullopt};
+    if (filter == nullptr) {
+        count(data.size());
+        return DecodedStream{std::string(data), std::nullopt};
+    }
     auto chain = build_chain(*filter, dict.find("DecodeParms"));
     if (!chain) return std::unexpected(std::move(chain.error()));
 
@@ -139,13 +146,18 @@ Result<DecodedStream> decode_stream(const Dictionary& dict, std::string_view dat
     std::string current;
     bool owned = false;
     const auto finish = [&](std::optional<std::string> image_codec) {
-        if (!owned) current.assign(data);
+        if (!owned) {
+            current.assign(data);
+            count(data.size());
+        }
         return DecodedStream{std::move(current), std::move(image_codec)};
     };
     for (const ChainEntry& entry : *chain) {
         if (entry.kind == FilterKind::ImageCodec) return finish(std::string(entry.canonical));
-        auto decoded = run_filter(entry, owned ? std::string_view(current) : data, limits.decompressed_stream);
+        auto decoded = run_filter(entry, owned ? std::string_view(current) : data,
+                                  filters::OutputLimit{limits.decompressed_stream, produced});
         if (!decoded) return std::unexpected(std::move(decoded.error()));
+        // A predictor's output is no larger than its input, which is counted already.
         if (entry.params != nullptr) {
             decoded = filters::apply_predictor(std::move(*decoded), *entry.params, entry.canonical,
                                                limits.decompressed_stream);

@@ -21,8 +21,10 @@ struct DecodedStream {
 };
 
 // Applies /Filter with /DecodeParms to `data`. Every stage, the predictor
-// included, is held to `limits.decompressed_stream` bytes of output.
+// included, is held to `limits.decompressed_stream` bytes of output. With
+// `produced`, every byte produced is added to it, the output of every stage
+// and of a stage that fails included.
 [[nodiscard]] Result<DecodedStream> decode_stream(const Dictionary& dict, std::string_view data,
-                                                  const ReaderLimits& limits);
+                                                  const ReaderLimits& limits, std::uint64_t* produced = nullptr);
 
 }  // namespace deckforge::pdf

@@ -1,5 +1,6 @@
 // Validation contract: /N is bounded by the objstm_objects limit before
-// anything is decoded; decoding is bounded by the decompressed-stream limit;
+// anything is decoded; decoding is bounded by the decompressed-stream limit
+// and by what the document may still decode;
 // every header number and offset is checked before it is used to slice the
 // data, and the number listed at an index must be the one asked for; a stream nested inside an object stream gets its data copied out of
 // the decoded buffer, which does not outlive the read.
@@ -7,7 +8,7 @@
 
 #include <limits>
 
-#include "filters.hpp"
+#include "decode_budget.hpp"
 #include "object/parse.hpp"
 
 namespace deckforge::pdf {
@@ -19,7 +20,7 @@ std::unexpected<Error> fail(const char* message) { return std::unexpected(Error:
 }  // namespace
 
 Result<ObjectStreamContents> read_object_stream(const Stream& stream, std::string_view source,
-                                                const ReaderLimits& limits) {
+                                                const ReaderLimits& limits, DecodeBudget& budget) {
     const Object* n_object = stream.dict.find("N");
     const auto* n = n_object != nullptr ? n_object->get_if<std::int64_t>() : nullptr;
     if (n == nullptr || *n < 0) return fail("object stream missing /N");
@@ -32,7 +33,7 @@ Result<ObjectStreamContents> read_object_stream(const Stream& stream, std::strin
 
     const auto raw = stream_bytes(stream.data, source);
     if (!raw) return std::unexpected(raw.error());
-    auto decoded = decode_stream(stream.dict, *raw, limits);
+    auto decoded = budget.decode(stream.dict, *raw, limits);
     if (!decoded) return std::unexpected(decoded.error());
 
     ObjectStreamContents contents;

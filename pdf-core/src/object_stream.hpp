@@ -18,9 +18,10 @@ struct ObjectStreamContents {
     std::string data;  // decoded
 };
 
-// Checks /N and /First, decodes the data and reads the header.
+// Checks /N and /First, decodes the data (spending from `budget`) and reads
+// the header.
 Result<ObjectStreamContents> read_object_stream(const Stream& stream, std::string_view source,
-                                                const ReaderLimits& limits);
+                                                const ReaderLimits& limits, DecodeBudget& budget);
 
 // Object `index` of a read object stream, which the stream's header must
 // list as object `num`.

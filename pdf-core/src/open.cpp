@@ -4,6 +4,8 @@
 // clean parse stands. Damage that is survived is recorded as a warning.
 #include <algorithm>
 
+#include "decode_budget.hpp"
+#include "object_stream.hpp"
 #include "pdf-core/document.hpp"
 #include "repair.hpp"
 #include "xref.hpp"
@@ -96,6 +98,8 @@ Result<Document> Document::open(std::shared_ptr<const std::string> source, bool 
         warnings.push_back({std::to_string(header->offset) + " junk byte(s) before %PDF- header", 0, 7});
     }
 
+    // Whichever document is returned has already spent what reading it took.
+    const auto budget = std::make_shared<DecodeBudget>(limits.decoded_total);
     auto build = [&](std::map<std::uint32_t, XrefEntry> xref, Dictionary trailer, bool clean) {
         DocumentParts parts;
         parts.source = source;
@@ -109,13 +113,14 @@ Result<Document> Document::open(std::shared_ptr<const std::string> source, bool 
         parts.lenient = repair;
         parts.warnings = warnings;
         Document document(std::move(parts));
+        document.decode_budget_ = budget;
         document.apply_catalog_version();
         return document;
     };
 
     // The clean parse: the cross-reference chain, then the gate.
     std::optional<Document> fallback;
-    auto chain = read_xref_chain(*source, header->offset, limits);
+    auto chain = read_xref_chain(*source, header->offset, limits, *budget);
     if (!chain) {
         if (!repair) return std::unexpected(chain.error());
         warnings.push_back({"cross-reference unreadable (" + chain.error().display() + "); reconstructing", 0, 1});
@@ -130,7 +135,7 @@ Result<Document> Document::open(std::shared_ptr<const std::string> source, bool 
     }
 
     // The repair scan; it runs once.
-    auto scanned = repair_scan(*source, header->offset, limits);
+    auto scanned = repair_scan(*source, header->offset, limits, *budget);
     if (!scanned) {
         if (fallback) return std::move(*fallback);
         return std::unexpected(scanned.error());
@@ -138,6 +143,7 @@ Result<Document> Document::open(std::shared_ptr<const std::string> source, bool 
     warnings.insert(warnings.end(), scanned->warnings.begin(), scanned->warnings.end());
     Document repaired = build(std::move(scanned->entries), std::move(scanned->trailer), false);
     repaired.parts_.repair_notes = std::move(scanned->notes);
+    repaired.object_streams_ = std::move(scanned->object_streams);
     if (repaired.validate() || !fallback) return repaired;
     return std::move(*fallback);
 }

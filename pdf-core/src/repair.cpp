@@ -81,7 +81,8 @@ bool has_type(const Object& object, std::string_view type) {
 
 }  // namespace
 
-Result<RepairResult> repair_scan(std::string_view source, std::uint64_t header_offset, const ReaderLimits& limits) {
+Result<RepairResult> repair_scan(std::string_view source, std::uint64_t header_offset, const ReaderLimits& limits,
+                                 DecodeBudget& budget) {
     // 1, 2. Candidates, a later definition replacing an earlier one.
     std::vector<Candidate> candidates;
     std::map<std::uint32_t, std::uint64_t> found;  // number -> absolute offset
@@ -131,11 +132,13 @@ Result<RepairResult> repair_scan(std::string_view source, std::uint64_t header_o
     // 5. Objects listed in object streams that the scan did not find directly.
     std::size_t recovered = 0;
     for (const auto& [num, offset] : object_streams) {
-        auto contents = read_object_stream(streams.at(num), source, limits);
-        if (!contents) {
+        auto read = read_object_stream(streams.at(num), source, limits, budget);
+        if (!read) {
             result.warnings.push_back({"object stream " + std::to_string(num) + " could not be decoded during scan", offset, 8});
             continue;
         }
+        const auto contents = std::make_shared<const ObjectStreamContents>(std::move(*read));
+        result.object_streams.emplace(num, contents);
         for (std::size_t index = 0; index < contents->entries.size(); ++index) {
             const std::uint32_t listed = contents->entries[index].first;
             if (listed >= limits.objects || result.entries.contains(listed)) continue;

@@ -50,7 +50,8 @@ Result<std::uint64_t> find_startxref(std::string_view source) {
     return value;
 }
 
-Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t header_offset, const ReaderLimits& limits) {
+Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t header_offset, const ReaderLimits& limits,
+                                    DecodeBudget& budget) {
     const auto startxref = find_startxref(source);
     if (!startxref) return std::unexpected(startxref.error());
 
@@ -68,7 +69,7 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
             ++at;
         }
         const bool classic = source.substr(std::min<std::uint64_t>(at, source.size())).starts_with("xref");
-        auto section = classic ? read_classic_table(source, at, limits) : read_xref_stream(source, at, limits);
+        auto section = classic ? read_classic_table(source, at, limits) : read_xref_stream(source, at, limits, budget);
         if (!section) return std::unexpected(section.error());
         // Earlier sections in the chain are newer: their entries win. Nodes
         // move across rather than being copied.
@@ -82,7 +83,7 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
             const std::uint64_t stream_offset = shifted(*hybrid, header_offset);
             if (!visited.contains(stream_offset)) {
                 visited.insert(stream_offset);
-                auto stream_section = read_xref_stream(source, stream_offset, limits);
+                auto stream_section = read_xref_stream(source, stream_offset, limits, budget);
                 if (!stream_section) return std::unexpected(stream_section.error());
                 merged.entries.merge(stream_section->entries);
             }

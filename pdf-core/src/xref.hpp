@@ -18,14 +18,19 @@ struct XrefSection {
 // The offset after the last "startxref" in the file's tail.
 Result<std::uint64_t> find_startxref(std::string_view source);
 
+class DecodeBudget;
+
 // A classic "xref" table and its trailer, starting at `offset`.
 Result<XrefSection> read_classic_table(std::string_view source, std::uint64_t offset, const ReaderLimits& limits);
 
-// A cross-reference stream at `offset`; its dictionary is the trailer.
-Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offset, const ReaderLimits& limits);
+// A cross-reference stream at `offset`; its dictionary is the trailer. Its
+// data is decoded within `budget`.
+Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offset, const ReaderLimits& limits,
+                                     DecodeBudget& budget);
 
 // Every section from startxref back through /Prev, merged newest first.
-Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t header_offset, const ReaderLimits& limits);
+Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t header_offset, const ReaderLimits& limits,
+                                    DecodeBudget& budget);
 
 // `offset` + `base`, saturating.
 std::uint64_t shifted(std::uint64_t offset, std::uint64_t base);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "decode_budget.hpp"
 #include "pdf-core/document.hpp"
 #include "xref.hpp"
 
@@ -78,6 +79,50 @@ Result<Document> open_text(std::string text, bool repair = false, ReaderLimits l
     return Document::open(std::make_shared<const std::string>(std::move(text)), repair, limits);
 }
 
+// A cross-reference stream read on its own, with the default limits.
+Result<XrefSection> xref_stream_at_start(std::string_view pdf) {
+    DecodeBudget budget(ReaderLimits{}.decoded_total);
+    return read_xref_stream(pdf, 0, {}, budget);
+}
+
+// A catalog (1) and page tree (2), then `count` Flate-encoded object streams
+// numbered 10, 11, ... each holding one object (20, 21, ...) followed by
+// `padding` zero bytes, then a cross-reference stream. `cut` bytes are taken
+// off the end of each stream's encoded data.
+std::string padded_object_streams(std::uint32_t count, std::size_t padding, std::size_t cut = 0) {
+    std::string pdf = "%PDF-1.5\n";
+    std::vector<std::pair<std::uint32_t, std::size_t>> offsets;
+    offsets.emplace_back(1, pdf.size());
+    pdf += "1 0 obj\n<</Type /Catalog/Pages 2 0 R>>\nendobj\n";
+    offsets.emplace_back(2, pdf.size());
+    pdf += "2 0 obj\n<</Type /Pages/Kids []/Count 0>>\nendobj\n";
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string header = std::to_string(20 + i) + " 0 ";
+        std::string data = flate_encode(header + "null" + std::string(padding, '\0'));
+        data.resize(data.size() - cut);
+        offsets.emplace_back(10 + i, pdf.size());
+        pdf += std::to_string(10 + i) + " 0 obj\n<</Type /ObjStm/N 1/First " + std::to_string(header.size()) +
+               "/Filter /FlateDecode/Length " + std::to_string(data.size()) + ">>\nstream\n" + data + "\nendstream\nendobj\n";
+    }
+    const std::uint32_t size = 20 + count;
+    std::string rows;
+    for (std::uint32_t num = 0; num < size; ++num) {
+        const auto direct = std::find_if(offsets.begin(), offsets.end(), [&](const auto& entry) { return entry.first == num; });
+        if (direct != offsets.end()) {
+            rows += big_endian(1, 1) + big_endian(direct->second, 4) + big_endian(0, 2);
+        } else if (num >= 20) {
+            rows += big_endian(2, 1) + big_endian(num - 10, 4) + big_endian(0, 2);
+        } else {
+            rows += big_endian(0, 1) + big_endian(0, 4) + big_endian(65535, 2);
+        }
+    }
+    const std::size_t xref_offset = pdf.size();
+    pdf += std::to_string(size) + " 0 obj\n<</Type /XRef/Size " + std::to_string(size) + "/W [1 4 2]/Root 1 0 R/Length " +
+           std::to_string(rows.size()) + ">>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n" +
+           std::to_string(xref_offset) + "\n%%EOF\n";
+    return pdf;
+}
+
 TEST(CompressedXref, ObjectsInsideObjectStreams) {
     const Built built = build_compressed({"<</Type /Catalog/Pages 2 0 R>>"}, 3,
                                          {{2, "<</Type /Pages/Kids []/Count 0>>"}, {5, "[1 2 3]"}});
@@ -97,7 +142,7 @@ TEST(CompressedXref, StreamFieldWidths) {
     const std::string entries = big_endian(0, 2) + big_endian(0, 1) + big_endian(9, 2) + big_endian(0, 1);
     const std::string pdf = "1 0 obj\n<</Type /XRef/Size 2/W [0 2 1]/Length " + std::to_string(entries.size()) +
                             ">>\nstream\n" + entries + "\nendstream\nendobj\n";
-    const auto section = read_xref_stream(pdf, 0, {});
+    const auto section = xref_stream_at_start(pdf);
     ASSERT_TRUE(section) << section.error().display();
     EXPECT_EQ(section->entries.at(1), XrefEntry{(InUseEntry{9, 0})});
     EXPECT_EQ(section->entries.at(0), XrefEntry{(InUseEntry{0, 0})});
@@ -112,7 +157,7 @@ TEST(CompressedXref, StreamFieldWidths) {
     };
     for (const auto& [extra, message] : failures) {
         const std::string bad = "1 0 obj\n<</Type /XRef/Size 2" + extra + "/Length 4>>\nstream\nabcd\nendstream\nendobj\n";
-        const auto result = read_xref_stream(bad, 0, {});
+        const auto result = xref_stream_at_start(bad);
         ASSERT_FALSE(result) << extra;
         EXPECT_EQ(result.error().message(), message);
     }
@@ -129,10 +174,40 @@ TEST(CompressedXref, DeclaredEntriesStayWithinTheObjectLimit) {
     for (const auto& declared : cases) {
         const std::string pdf = "1 0 obj\n<</Type /XRef" + declared + "/W [1 2 1]/Length 16>>\nstream\n" + rows +
                                 "\nendstream\nendobj\n";
-        const auto section = read_xref_stream(pdf, 0, {});
+        const auto section = xref_stream_at_start(pdf);
         ASSERT_FALSE(section) << declared;
         EXPECT_EQ(section.error().display(), "limit exceeded: objects") << declared;
     }
+}
+
+TEST(CompressedXref, DecodedBytesAreBoundedPerDocument) {
+    ReaderLimits limits;
+    limits.decoded_total = 1000000;
+    // Four streams of 300,000 decoded bytes: three fit, the fourth does not.
+    auto document = open_text(padded_object_streams(4, 300000), false, limits);
+    ASSERT_TRUE(document) << document.error().display();
+    for (const std::uint32_t num : {20u, 21u, 22u}) EXPECT_TRUE(document->get(num)) << num;
+    EXPECT_EQ(document->get(23).error().display(), "limit exceeded: decoded-total");
+    EXPECT_TRUE(document->get(20)) << "what was decoded stays available";
+
+    // Decoding that ends in an error is paid for too: the fourth truncated
+    // stream finds the budget spent, and nothing is decoded again.
+    auto truncated = open_text(padded_object_streams(4, 300000, 8), false, limits);
+    ASSERT_TRUE(truncated) << truncated.error().display();
+    for (const std::uint32_t num : {20u, 21u, 22u}) {
+        EXPECT_EQ(truncated->get(num).error().display(), "decode error in FlateDecode: truncated deflate stream") << num;
+    }
+    EXPECT_EQ(truncated->get(23).error().display(), "limit exceeded: decoded-total");
+    EXPECT_EQ(truncated->get(20).error().display(), "limit exceeded: decoded-total");
+
+    // A repaired file keeps the streams its scan decoded instead of spending
+    // on them a second time.
+    std::string damaged = padded_object_streams(1, 600000);
+    damaged.replace(damaged.rfind("startxref\n") + 10, 1, "9");
+    auto repaired = open_text(damaged, true, limits);
+    ASSERT_TRUE(repaired) << repaired.error().display();
+    ASSERT_FALSE(repaired->clean_parse());
+    EXPECT_TRUE(repaired->get(20)) << repaired->get(20).error().display();
 }
 
 TEST(CompressedXref, ObjectStreamFailures) {

@@ -505,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(
 // its own size and not one byte less.
 struct LimitCase {
     const char* label;
-    Result<std::string> (*decode)(std::string_view, std::uint64_t);
+    Result<std::string> (*decode)(std::string_view, filters::OutputLimit);
     std::string input;
     std::size_t output_size;
 };

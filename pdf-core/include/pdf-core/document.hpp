@@ -26,7 +26,10 @@ struct ReaderLimits {
     // added; the value is PDF's own ceiling of 8,388,607 indirect objects.
     std::uint64_t objects = 8388608;
     std::uint64_t decompressed_stream = 1073741824;  // most bytes one filter may produce
-    std::uint64_t second_byte_limit = 4294967296;  // not consulted by the reader
+    // Most bytes one document decodes over its life, all streams together:
+    // bounds what its decoded object streams hold and the time spent
+    // inflating, however many streams a file has.
+    std::uint64_t decoded_total = 1073741824;
     std::uint64_t objstm_objects = 1048576;        // largest /N an object stream may declare
     std::uint64_t decode_ratio = 200;              // not consulted by the reader
     std::uint64_t recursion_depth = 256;           // most references followed for one lookup
@@ -66,6 +69,7 @@ struct SaveOptions {
 };
 
 struct ObjectStreamContents;
+class DecodeBudget;
 
 // The parts a document is built from: what the reader found, or a new
 // document's skeleton.
@@ -144,6 +148,8 @@ private:
     Result<void> validate() const;
 
     DocumentParts parts_;
+    // Shared with the reading that built the document, which spends from it too.
+    std::shared_ptr<DecodeBudget> decode_budget_;
 
     mutable std::shared_mutex changes_lock_;
     ChangeSet changes_;

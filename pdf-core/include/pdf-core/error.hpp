@@ -28,12 +28,14 @@ enum class ErrorKind : std::uint8_t {
 };
 
 // The limits a reader enforces; LimitExceeded names which one was hit.
+// Append new kinds at the end.
 enum class LimitKind : std::uint8_t {
     DecompressedStream,
     DecodeRatio,
     ObjstmObjects,
     Objects,
     RecursionDepth,
+    DecodedTotal,
 };
 
 std::string_view limit_name(LimitKind limit);

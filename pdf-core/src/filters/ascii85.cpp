@@ -31,7 +31,7 @@ bool write_group(BoundedOutput& out, std::uint32_t value, std::size_t count) {
 
 }  // namespace
 
-Result<std::string> ascii85_decode(std::string_view input, std::uint64_t limit) {
+Result<std::string> ascii85_decode(std::string_view input, OutputLimit limit) {
     if (input.starts_with("<~")) input.remove_prefix(2);
 
     BoundedOutput out(limit);

@@ -20,7 +20,7 @@ int hex_value(unsigned char c) {
 
 }  // namespace
 
-Result<std::string> ascii_hex_decode(std::string_view input, std::uint64_t limit) {
+Result<std::string> ascii_hex_decode(std::string_view input, OutputLimit limit) {
     BoundedOutput out(limit);
     int high = -1;  // a digit waiting for its partner
     for (const char ch : input) {

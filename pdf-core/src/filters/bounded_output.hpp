@@ -11,10 +11,25 @@
 
 namespace deckforge::pdf::filters {
 
+// The most bytes a decoder may produce and, optionally, a counter of the
+// bytes it did produce, runs that fail included, so that a caller can
+// account for work that ended in an error.
+struct OutputLimit {
+    // Implicit: a bare byte count is a limit without a counter.
+    OutputLimit(std::uint64_t limit_bytes, std::uint64_t* produced_counter = nullptr)  // NOLINT
+        : bytes(limit_bytes), produced(produced_counter) {}
+    std::uint64_t bytes;
+    std::uint64_t* produced;
+};
+
 class BoundedOutput {
 public:
-    explicit BoundedOutput(std::uint64_t limit)
-        : limit_(static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::string().max_size()))) {}
+    explicit BoundedOutput(OutputLimit limit)
+        : limit_(static_cast<std::size_t>(std::min<std::uint64_t>(limit.bytes, std::string().max_size()))),
+          produced_(limit.produced) {}
+    ~BoundedOutput() { count(); }
+    BoundedOutput(const BoundedOutput&) = delete;
+    BoundedOutput& operator=(const BoundedOutput&) = delete;
 
     std::size_t size() const { return bytes_.size(); }
 
@@ -44,7 +59,10 @@ public:
         return bytes_.data() + old;
     }
 
-    std::string take() && { return std::move(bytes_); }
+    std::string take() && {
+        count();
+        return std::move(bytes_);
+    }
 
 private:
     // Smallest first allocation; keeps tiny outputs from reallocating per byte.
@@ -65,8 +83,15 @@ private:
         return true;
     }
 
+    // Adds what was produced to the counter, once.
+    void count() {
+        if (produced_ != nullptr) *produced_ += bytes_.size();
+        produced_ = nullptr;
+    }
+
     std::string bytes_;
     std::size_t limit_;
+    std::uint64_t* produced_;
 };
 
 }  // namespace deckforge::pdf::filters

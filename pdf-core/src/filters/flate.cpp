@@ -47,7 +47,7 @@ private:
     bool ready_ = false;
 };
 
-Result<std::string> inflate_with(std::string_view input, int window_bits, std::uint64_t limit) {
+Result<std::string> inflate_with(std::string_view input, int window_bits, OutputLimit limit) {
     Inflater inflater(window_bits);
     if (!inflater.ready()) return std::unexpected(corrupt());
     z_stream& stream = inflater.stream();
@@ -86,7 +86,7 @@ Result<std::string> inflate_with(std::string_view input, int window_bits, std::u
 
 }  // namespace
 
-Result<std::string> flate_decode(std::string_view input, std::uint64_t limit) {
+Result<std::string> flate_decode(std::string_view input, OutputLimit limit) {
     auto zlib_format = inflate_with(input, kWindowBits, limit);
     if (zlib_format || zlib_format.error().kind() == ErrorKind::LimitExceeded) return zlib_format;
     // Some writers leave out the zlib header; try the bare deflate data.

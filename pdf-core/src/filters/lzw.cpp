@@ -72,7 +72,7 @@ unsigned code_width(std::uint32_t next_code, bool early_change) {
 
 }  // namespace
 
-Result<std::string> lzw_decode(std::string_view input, bool early_change, std::uint64_t limit) {
+Result<std::string> lzw_decode(std::string_view input, bool early_change, OutputLimit limit) {
     if (input.empty()) return std::string();
 
     std::array<Entry, kTableSize> table{};

@@ -16,7 +16,7 @@ constexpr unsigned char kEndOfData = 128;
 
 }  // namespace
 
-Result<std::string> run_length_decode(std::string_view input, std::uint64_t limit) {
+Result<std::string> run_length_decode(std::string_view input, OutputLimit limit) {
     BoundedOutput out(limit);
     std::size_t position = 0;
     while (position < input.size()) {

@@ -4,10 +4,11 @@
 // number they name stay below the object limit, so a declared size costs
 // nothing until the data backs it; the decoded data must hold every entry
 // before any is stored; container numbers and indices must fit in 32 bits.
-// Decoding is bounded by the document's decompressed-stream limit.
+// Decoding is bounded by the decompressed-stream limit and by what the
+// document may still decode.
 #include <limits>
 
-#include "filters.hpp"
+#include "decode_budget.hpp"
 #include "object/parse.hpp"
 #include "xref.hpp"
 
@@ -23,7 +24,8 @@ std::optional<std::uint64_t> non_negative(const Object& object) {
 
 }  // namespace
 
-Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offset, const ReaderLimits& limits) {
+Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offset, const ReaderLimits& limits,
+                                     DecodeBudget& budget) {
     auto fail = [&](const char* message) { return std::unexpected(Error::xref(offset, message)); };
     if (offset > source.size()) return fail("xref stream offset past end of file");
     ObjectParser parser(source, static_cast<std::size_t>(offset), std::string_view::npos, limits.recursion_depth);
@@ -76,7 +78,7 @@ Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offs
 
     const auto raw = stream_bytes(stream->data, source);
     if (!raw) return std::unexpected(raw.error());
-    auto decoded = decode_stream(dict, *raw, limits);
+    auto decoded = budget.decode(dict, *raw, limits);
     if (!decoded) return std::unexpected(decoded.error());
     const std::string& data = decoded->bytes;
 
