@@ -273,6 +273,32 @@ TEST(Repair, ObjectStreamsFillInWhatTheScanMissed) {
     EXPECT_TRUE(noted);
 }
 
+TEST(Repair, ObjectsThatNeverCloseCostOnePassEach) {
+    // Half a million objects that run to the end of the file: reading from
+    // each one to the end would copy over a trillion bytes of strings.
+    for (const std::string opener : {"(", "<</Length 5>>stream\n"}) {
+        std::string pdf = "%PDF-1.4\n1 0 obj\n<</Type /Catalog/Pages 2 0 R>>\nendobj\n"
+                          "2 0 obj\n<</Type /Pages/Kids []/Count 0>>\nendobj\n";
+        for (std::uint32_t num = 3; num < 500000; ++num) pdf += std::to_string(num) + " 0 obj " + opener + "\n";
+        auto document = open_text(std::move(pdf), true);
+        ASSERT_TRUE(document) << opener << ": " << document.error().display();
+        EXPECT_EQ(document->repair_notes().front().message, "recovered 2 object(s) by full-file scan") << opener;
+    }
+}
+
+TEST(Repair, AnObjectMayReachPastTheNextCandidate) {
+    // Stream 3's data holds what looks like the start of object 9.
+    const std::string data = "BT (9 0 obj) Tj ET\n9 0 obj\nnot an object";
+    const std::string pdf = "%PDF-1.4\n1 0 obj\n<</Type /Catalog/Pages 2 0 R>>\nendobj\n"
+                            "2 0 obj\n<</Type /Pages/Kids []/Count 0>>\nendobj\n3 0 obj\n<</Length " +
+                            std::to_string(data.size()) + ">>\nstream\n" + data + "\nendstream\nendobj\n";
+    auto document = open_text(pdf, true);
+    ASSERT_TRUE(document) << document.error().display();
+    const auto stream = document->get(3);
+    ASSERT_TRUE(stream) << stream.error().display();
+    EXPECT_EQ(stream_bytes((*stream)->get_if<Stream>()->data, pdf), data);
+}
+
 TEST(Repair, NothingToRecover) {
     const auto document = open_text("%PDF-1.4\nthis has no objects at all\n", true);
     ASSERT_FALSE(document);
