@@ -125,6 +125,7 @@ Result<Document> Document::open(std::shared_ptr<const std::string> source, bool 
         if (!repair) return std::unexpected(chain.error());
         warnings.push_back({"cross-reference unreadable (" + chain.error().display() + "); reconstructing", 0, 1});
     } else {
+        warnings.insert(warnings.end(), chain->warnings.begin(), chain->warnings.end());
         Document document = build(std::move(chain->entries), std::move(chain->trailer), header->offset == 0);
         auto gate = document.validate();
         if (gate) return document;

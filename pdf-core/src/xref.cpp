@@ -1,7 +1,7 @@
 // The cross-reference chain. Validation contract: the startxref search looks
 // only at the file's tail; every section offset is checked against the
-// source; a visited offset ends the chain (so /Prev loops terminate) and the
-// chain is capped at kMaxSections sections.
+// source; a visited offset ends the chain (so /Prev loops terminate, with a
+// warning) and the chain is capped at kMaxSections sections.
 #include "xref.hpp"
 
 #include <algorithm>
@@ -17,6 +17,8 @@ constexpr std::size_t kStartxrefWindow = 2048;
 // Far more incremental updates than any real file has; a longer chain is a loop
 // with changing offsets or a hostile file.
 constexpr std::size_t kMaxSections = 4095;
+// The warning code of a /Prev that leads back to a section already read.
+constexpr std::uint8_t kPrevLoopWarning = 9;
 
 std::optional<std::uint64_t> non_negative_integer(const Dictionary& dict, std::string_view key) {
     const Object* value = dict.find(key);
@@ -60,7 +62,12 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
     std::set<std::uint64_t> visited;
     std::uint64_t offset = shifted(*startxref, header_offset);
     for (;;) {
-        if (visited.contains(offset)) break;
+        // Only /Prev leads back here: the first offset is always new.
+        if (visited.contains(offset)) {
+            merged.warnings.push_back(
+                {"cross-reference /Prev loops back to offset " + std::to_string(offset), offset, kPrevLoopWarning});
+            break;
+        }
         if (visited.size() >= kMaxSections) return std::unexpected(Error::xref(offset, "cross-reference chain too long"));
         visited.insert(offset);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "pdf-core/document.hpp"
 
@@ -13,6 +14,8 @@ namespace deckforge::pdf {
 struct XrefSection {
     std::map<std::uint32_t, XrefEntry> entries;
     Dictionary trailer;
+    // Damage the chain survived, such as a /Prev loop.
+    std::vector<Diagnostic> warnings;
 };
 
 // The offset after the last "startxref" in the file's tail.

@@ -191,8 +191,9 @@ TEST(XrefTable, ObjectNumbersStayBelowTheObjectLimit) {
 }
 
 TEST(XrefChain, PrevLinksNewestFirstAndLoopsEnd) {
-    // Base file, then an update that replaces object 2 and points back.
-    std::string pdf = make_pdf(kMinimal);
+    // Base file, then an update that replaces object 2 and points back. The
+    // base trailer's /Pads entry keeps room for a /Prev of the same width.
+    std::string pdf = make_pdf(kMinimal, "%PDF-1.4", "", "/Pads 0000000000");
     const std::size_t first_xref = std::stoul(pdf.substr(pdf.rfind("startxref\n") + 10));
     const std::size_t update_object = pdf.size();
     pdf += "2 0 obj\n<</Type /Pages/Kids []/Count 5>>\nendobj\n";
@@ -205,9 +206,20 @@ TEST(XrefChain, PrevLinksNewestFirstAndLoopsEnd) {
     EXPECT_EQ(*(*document->get(2))->dictionary()->find("Count"), Object{std::int64_t{5}});
     EXPECT_EQ(document->xref().size(), 3u);
 
-    // A /Prev pointing at its own section ends the chain quietly.
-    std::string looped = make_pdf(kMinimal, "%PDF-1.4", "", "/Prev " + std::to_string(first_xref));
-    EXPECT_TRUE(open_text(looped));
+    // A /Prev leading back to a section already read ends the chain, with a
+    // warning: pointing at its own section, or at the newer one.
+    const std::string to_itself = make_pdf(kMinimal, "%PDF-1.4", "", "/Prev " + std::to_string(first_xref));
+    std::string to_newer = pdf;
+    const std::string newer = std::to_string(second_xref);
+    to_newer.replace(to_newer.find("/Pads 0000000000"), 16, "/Prev " + std::string(10 - newer.size(), '0') + newer);
+    for (const auto& [looped, target] : {std::pair{to_itself, first_xref}, std::pair{to_newer, second_xref}}) {
+        auto reopened = open_text(looped);
+        ASSERT_TRUE(reopened) << reopened.error().display();
+        ASSERT_EQ(reopened->warnings().size(), 1u);
+        EXPECT_EQ(reopened->warnings()[0].code, 9);
+        EXPECT_EQ(reopened->warnings()[0].offset, target);
+        EXPECT_EQ(reopened->warnings()[0].message, "cross-reference /Prev loops back to offset " + std::to_string(target));
+    }
 }
 
 TEST(XrefChain, StartxrefChecks) {
