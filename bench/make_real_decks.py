@@ -41,7 +41,7 @@ from real_decks.content import slide_contents  # noqa: E402
 from real_decks.plan import IMPRESS, OFFICE, PYTHON_PPTX, DeckPlan, corpus  # noqa: E402
 
 # Bump when the corpus changes so stale cached decks are not reused.
-CORPUS_REVISION = 2
+CORPUS_REVISION = 3
 
 BUILDERS = {OFFICE: office_deck.build, PYTHON_PPTX: python_pptx_decks.build}
 

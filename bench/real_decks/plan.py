@@ -3,7 +3,9 @@ pictures, masters and heavy slides.
 
 The mix follows what real decks look like: most have one to five slides (the
 median deck has one), about half carry pictures of 0.5-4 MB, a few have
-slides of 0.5-1.7 MB of XML, and some run to 10-30 slides.
+slides of 0.5-1.7 MB of XML, and some run to 10-30 slides.  Pictures sit
+more often on longer decks: a third of the one-slide decks carry them, so
+the median one-slide deck is, as in real mixes, one without large media.
 """
 
 from __future__ import annotations
@@ -44,7 +46,7 @@ _ROWS = (
     (OFFICE, 1, (), (0, 0), 1),
     (OFFICE, 1, ("photo-2",), (0, 0), 1),
     (OFFICE, 1, (), (0, 0), 1),
-    (OFFICE, 1, ("shot-1",), (0, 0), 1),
+    (OFFICE, 1, (), (0, 0), 1),
     (OFFICE, 1, (), (0, 0), 2),
     (OFFICE, 1, ("photo-4",), (0, 0), 1),
     (OFFICE, 1, (), (0, 0), 1),
@@ -52,10 +54,10 @@ _ROWS = (
     (OFFICE, 1, (), (0, 0), 1),
     (OFFICE, 1, ("shot-3.4",), (0, 0), 1),
     (OFFICE, 1, (), (0, 0), 2),
-    (OFFICE, 1, ("photo-1.2",), (0, 0), 1),
-    (OFFICE, 2, (), (0, 0), 1),
+    (OFFICE, 1, (), (0, 0), 1),
+    (OFFICE, 2, ("shot-1",), (0, 0), 1),
     (OFFICE, 2, ("photo-3",), (0, 0), 1),
-    (OFFICE, 3, (), (0, 0), 1),
+    (OFFICE, 3, ("photo-1.2",), (0, 0), 1),
     (OFFICE, 4, ("shot-1.5", "photo-1.2"), (0, 0), 1),
     (OFFICE, 5, (), (0, 0), 1),
     (OFFICE, 7, ("photo-2",), (0, 0), 1),
@@ -68,11 +70,11 @@ _ROWS = (
     (IMPRESS, 1, (), (0, 0), 1),
     (IMPRESS, 1, ("photo-1.2",), (0, 0), 2),
     (IMPRESS, 1, (), (0, 0), 1),
-    (IMPRESS, 1, ("shot-1",), (0, 0), 3),
+    (IMPRESS, 1, (), (0, 0), 3),
     (IMPRESS, 1, (), (0, 0), 1),
     (IMPRESS, 1, ("photo-3",), (0, 0), 1),
     (IMPRESS, 2, ("shot-1.5",), (0, 0), 1),
-    (IMPRESS, 3, (), (0, 0), 2),
+    (IMPRESS, 3, ("shot-1",), (0, 0), 2),
     (IMPRESS, 5, ("photo-0.6",), (0, 0), 1),
     (IMPRESS, 12, (), (0, 0), 1),
     (IMPRESS, 20, ("photo-2", "shot-0.6"), (0, 0), 2),
@@ -82,8 +84,8 @@ _ROWS = (
     (PYTHON_PPTX, 1, (), (0, 0), 1),
     (PYTHON_PPTX, 1, ("shot-3.4",), (0, 0), 1),
     (PYTHON_PPTX, 1, (), (0, 0), 1),
-    (PYTHON_PPTX, 1, ("photo-0.6",), (0, 0), 1),
-    (PYTHON_PPTX, 2, (), (0, 0), 1),
+    (PYTHON_PPTX, 1, (), (0, 0), 1),
+    (PYTHON_PPTX, 2, ("photo-0.6",), (0, 0), 1),
     (PYTHON_PPTX, 3, ("photo-4",), (0, 0), 1),
     (PYTHON_PPTX, 4, (), (0, 0), 1),
     (PYTHON_PPTX, 10, ("shot-1", "photo-1.2"), (0, 0), 1),
