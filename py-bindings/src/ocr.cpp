@@ -1,6 +1,7 @@
 #include "ocr.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "errors.hpp"
-#include "paddle/openvino_library.hpp"
+#include "paddle/ocr_engine.hpp"
 #include "ppt-core/ocr.hpp"
 #include "pyref.hpp"
 

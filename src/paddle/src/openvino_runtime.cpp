@@ -1,6 +1,6 @@
 #include "openvino_runtime.hpp"
 
-#include "paddle/openvino_library.hpp"
+#include "paddle/ocr_engine.hpp"
 
 #include <dlfcn.h>
 

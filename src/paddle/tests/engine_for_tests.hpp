@@ -4,7 +4,7 @@
 #include <string>
 
 #include "openvino_runtime.hpp"
-#include "paddle/openvino_library.hpp"
+#include "paddle/ocr_engine.hpp"
 #include "test_environment.hpp"
 
 namespace deckforge::paddle::testing {

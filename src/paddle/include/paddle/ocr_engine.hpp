@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -77,5 +78,14 @@ private:
     mutable std::mutex cls_mutex_;
     SharedPlan cls_plan_;  // set once
 };
+
+// Where the first model load opens the inference engine library (OpenVINO's
+// C API, libopenvino_c) from; it is not linked, so reading decks never needs
+// it installed. `dir` is the `libs` directory of the Python package
+// `openvino`. Without it the library is looked up by its soname: the
+// extension module's RUNPATH, then LD_LIBRARY_PATH and the system
+// directories. No effect once the library is open; an empty path restores
+// the soname lookup.
+void set_openvino_library_dir(std::filesystem::path dir);
 
 }  // namespace deckforge::paddle
