@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs everything, then runs every test: the C++ unit tests through
-# ctest, then the Python tests with pytest. SANITIZE=1 builds the C++ tests
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# ctest, the Python tests with pytest, then the commands README.md shows.
+# SANITIZE=1 builds the C++ tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 # LibreOffice Impress is the peer the PDF export is compared with.
 install_system_packages libreoffice-impress
 create_venv
-"$VENV/bin/python" -m pip install -q cmake ninja
 install_deckforge "[test,ocr]"
 
 BUILD="$ROOT/build/tests"
@@ -26,3 +26,5 @@ cd "$ROOT"
 DECKFORGE_PDFINSPECT="$BUILD/pdf-core/pdfinspect" DECKFORGE_SUBSETFONT="$BUILD/pdf-edit/subsetfont" \
     DECKFORGE_PAGEBUILD="$BUILD/pdf-typeset/pagebuild" \
     "$VENV/bin/python" -m pytest -q tests
+
+bash "$ROOT/scripts/check-readme-commands.sh"

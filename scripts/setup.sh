@@ -36,11 +36,14 @@ PY
     fi
 }
 
+# The environment also carries cmake and ninja, which the README's build
+# commands and benchmarks run once it is activated.
 create_venv() {
     if [ ! -x "$VENV/bin/python" ]; then
         "$PYTHON" -m venv "$VENV"
     fi
     "$VENV/bin/python" -m pip install -q --upgrade pip
+    "$VENV/bin/python" -m pip install -q cmake ninja
 }
 
 install_deckforge() {
