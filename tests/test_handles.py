@@ -90,17 +90,20 @@ def test_slides_and_slide(three):
     assert len(three.slides()) == 3
 
 
-@pytest.mark.parametrize("index", [3, 5, 1000])
+# Negative indices do not count from the end: -1 is out of range like 3,
+# and so are indices beyond any native integer.
+@pytest.mark.parametrize("index", [3, 5, 1000, -1, -3, -4, 2**63, 2**64, -(2**64), 10**30])
 def test_slide_index_out_of_range(three, index):
     with pytest.raises(IndexError) as excinfo:
         three.slide(index)
     assert str(excinfo.value) == f"slide index {index} out of range (slide_count = 3)"
 
 
-def test_slide_negative_index_is_not_python_style(three):
-    # Indices are unsigned: -1 is a conversion error, never the last slide.
-    with pytest.raises((TypeError, OverflowError, ValueError)):
-        three.slide(-1)
+def test_slide_index_out_of_range_names_a_bool_as_its_number():
+    prs = deckforge.open_bytes(build_deck(1))
+    assert prs.slide(False).index == 0
+    with pytest.raises(IndexError, match=r"^slide index 1 out of range \(slide_count = 1\)$"):
+        prs.slide(True)
 
 
 @pytest.mark.parametrize("arg", ["0", None])

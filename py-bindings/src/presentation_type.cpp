@@ -47,16 +47,29 @@ PyObject* method_slides(PyObject* self, PyObject*) {
     });
 }
 
+// IndexError for any index outside 0 .. count - 1, negative and beyond 64
+// bits included, naming the index as Python prints it.
+PyObject* raise_slide_index_error(PyObject* index_object, std::size_t count) {
+    Ref index = Ref::steal(PyNumber_Long(index_object));  // a bool prints as its number
+    Ref text = index ? Ref::steal(PyObject_Str(index.get())) : Ref();
+    Py_ssize_t size = 0;
+    const char* digits = text ? PyUnicode_AsUTF8AndSize(text.get(), &size) : nullptr;
+    if (digits == nullptr) return nullptr;
+    const std::string message = slide_index_error(std::string_view(digits, static_cast<std::size_t>(size)), count);
+    PyErr_SetString(PyExc_IndexError, message.c_str());
+    return nullptr;
+}
+
 PyObject* method_slide(PyObject* self, PyObject* index_object) {
     return guarded([&]() -> PyObject* {
         if (!PyLong_Check(index_object)) return argument_type_error("slide", "index", "int", index_object);
-        const unsigned long long index = PyLong_AsUnsignedLongLong(index_object);
-        if (index == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return nullptr;
+        int overflow = 0;
+        const long long index = PyLong_AsLongLongAndOverflow(index_object, &overflow);
+        if (index == -1 && PyErr_Occurred()) return nullptr;
         const auto& shared = shared_of(self);
         const std::size_t count = shared.slide_data->slides.size();
-        if (index >= count) {
-            PyErr_SetString(PyExc_IndexError, slide_index_error(index, count).c_str());
-            return nullptr;
+        if (overflow != 0 || index < 0 || static_cast<unsigned long long>(index) >= count) {
+            return raise_slide_index_error(index_object, count);
         }
         return new_slide(shared.slide_data, static_cast<std::size_t>(index));
     });

@@ -13,9 +13,8 @@ TEST(Messages, Representations) {
 }
 
 TEST(Messages, SlideIndexError) {
-    EXPECT_EQ(slide_index_error(3, 3), "slide index 3 out of range (slide_count = 3)");
-    EXPECT_EQ(slide_index_error(18446744073709551615ULL, 1),
-              "slide index 18446744073709551615 out of range (slide_count = 1)");
+    EXPECT_EQ(slide_index_error("3", 3), "slide index 3 out of range (slide_count = 3)");
+    EXPECT_EQ(slide_index_error("-1", 0), "slide index -1 out of range (slide_count = 0)");
 }
 
 }  // namespace
