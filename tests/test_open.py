@@ -3,6 +3,7 @@ exception hierarchy and how load failures surface as Python exceptions."""
 
 from __future__ import annotations
 
+import errno
 import os
 
 import pytest
@@ -122,18 +123,25 @@ def test_open_bytes_accepts_bytes_subclass():
     assert deckforge.open_bytes(Blob(build_deck(2))).slide_count == 2
 
 
-def test_missing_file_is_file_not_found(tmp_path):
-    with pytest.raises(FileNotFoundError) as excinfo:
-        deckforge.open(tmp_path / "no-such-deck.pptx")
-    assert str(excinfo.value).startswith("io error: ")
-    assert len(excinfo.value.args) == 1
-
-
-def test_directory_is_oserror_not_file_not_found(tmp_path):
+# Read failures carry errno, the message and the path as Python's own file
+# errors do; the class follows errno the same way.
+@pytest.mark.parametrize(
+    "path_of, error_class, number",
+    [
+        (lambda tmp: tmp / "no-such-deck.pptx", FileNotFoundError, errno.ENOENT),
+        (lambda tmp: tmp, IsADirectoryError, errno.EISDIR),
+    ],
+    ids=["missing-file", "directory"],
+)
+def test_read_failures_are_os_errors_with_errno_and_filename(path_of, error_class, number, tmp_path):
+    path = path_of(tmp_path)
     with pytest.raises(OSError) as excinfo:
-        deckforge.open(tmp_path)
-    assert not isinstance(excinfo.value, FileNotFoundError)
-    assert str(excinfo.value).startswith("io error: ")
+        deckforge.open(path)
+    error = excinfo.value
+    assert type(error) is error_class
+    assert (error.errno, error.filename) == (number, str(path))
+    assert error.strerror.startswith("io error: ")
+    assert error.args == (number, error.strerror)
 
 
 def test_garbage_file_is_zip_error(write_pptx):

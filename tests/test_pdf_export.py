@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import collections
+import errno
 import io
 import os
 import shutil
@@ -196,20 +197,24 @@ def _read_only_file(tmp_path: Path) -> Path:
 
 
 @pytest.mark.parametrize(
-    "target, error",
+    "target, error, number",
     [
-        (lambda tmp: tmp / "missing" / "out.pdf", FileNotFoundError),
-        (lambda tmp: tmp, OSError),
-        (_read_only_file, OSError),
+        (lambda tmp: tmp / "missing" / "out.pdf", FileNotFoundError, errno.ENOENT),
+        (lambda tmp: tmp, IsADirectoryError, errno.EISDIR),
+        (_read_only_file, PermissionError, None),
     ],
     ids=["missing-directory", "directory", "read-only-file"],
 )
-def test_save_pdf_write_failures(target, error, tmp_path):
+def test_save_pdf_write_failures(target, error, number, tmp_path):
     path = target(tmp_path)
     before = sorted(tmp_path.rglob("*"))
-    with pytest.raises(OSError, match="^io error: ") as raised:
+    with pytest.raises(OSError) as raised:
         faithful_deck().save_pdf(path)
     assert raised.type is error
+    assert raised.value.strerror.startswith("io error: ")
+    assert raised.value.filename == str(path)
+    if number is not None:
+        assert raised.value.errno == number
     assert sorted(tmp_path.rglob("*")) == before
 
 
@@ -446,16 +451,17 @@ def test_cli_pdf_output_and_font_map(tmp_path):
     assert out.read_bytes() == expected
 
 
+# The line names the file that failed: the deck, or the PDF being written.
 @pytest.mark.parametrize(
-    "argv_for, message",
+    "argv_for, failed_file",
     [
-        (lambda tmp: ["pdf", str(tmp / "missing.pptx")], "deckforge: io error: "),
-        (lambda tmp: ["pdf", str(tmp / "talk.pptx"), "-o", str(tmp / "no" / "x.pdf")], "deckforge: io error: "),
+        (lambda tmp: ["pdf", str(tmp / "missing.pptx")], "missing.pptx"),
+        (lambda tmp: ["pdf", str(tmp / "talk.pptx"), "-o", str(tmp / "no" / "x.pdf")], "no/x.pdf"),
     ],
     ids=["missing-deck", "missing-output-directory"],
 )
-def test_cli_pdf_failures_are_one_line(argv_for, message, tmp_path, capsys):
+def test_cli_pdf_failures_are_one_line(argv_for, failed_file, tmp_path, capsys):
     (tmp_path / "talk.pptx").write_bytes(build_deck(1))
     assert cli.main(argv_for(tmp_path)) == 1
     err = capsys.readouterr().err
-    assert err.startswith(message) and err.count("\n") == 1
+    assert err.startswith(f"deckforge: {tmp_path / failed_file}: io error: ") and err.count("\n") == 1

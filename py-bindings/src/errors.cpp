@@ -99,4 +99,20 @@ PyObject* raise_core_error(const CoreError& error) {
     return nullptr;
 }
 
+PyObject* raise_core_error(const CoreError& error, const std::string& path) {
+    const ExceptionSlot slot = exception_slot(error);
+    if (slot != ExceptionSlot::FileNotFoundError && slot != ExceptionSlot::OSError) return raise_core_error(error);
+    // Called with (errno, message, path), OSError picks the subclass for the
+    // errno (PermissionError, IsADirectoryError, ...) as the built-in open does.
+    PyObject* type = slot == ExceptionSlot::FileNotFoundError ? PyExc_FileNotFoundError : PyExc_OSError;
+    Ref number = error.os_error() != 0 ? Ref::steal(PyLong_FromLong(error.os_error())) : Ref::borrow(Py_None);
+    Ref message = Ref::steal(new_str(error.display()));
+    Ref filename = Ref::steal(PyUnicode_DecodeFSDefaultAndSize(path.data(), static_cast<Py_ssize_t>(path.size())));
+    if (!number || !message || !filename) return nullptr;
+    Ref exception =
+        Ref::steal(PyObject_CallFunctionObjArgs(type, number.get(), message.get(), filename.get(), nullptr));
+    if (exception) PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.get())), exception.get());
+    return nullptr;
+}
+
 }  // namespace deckforge::py

@@ -53,7 +53,7 @@ PyObject* module_open(PyObject*, PyObject* argument) {
             bytes = read_whole_file(path);
             if (bytes) model = load_presentation(*bytes);
         }
-        if (!bytes) return raise_core_error(bytes.error());
+        if (!bytes) return raise_core_error(bytes.error(), path);
         return wrap_model(model);
     });
 }

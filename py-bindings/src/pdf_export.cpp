@@ -126,7 +126,7 @@ PyObject* method_save_pdf(PyObject* self, PyObject* args, PyObject* kwargs) {
         // Written with the lock held: the file appears only after rendering
         // succeeded and every warning was let through.
         if (const CoreResult<void> written = write_whole_file(path, *pdf); !written) {
-            return raise_core_error(written.error());
+            return raise_core_error(written.error(), path);
         }
         Py_RETURN_NONE;
     });

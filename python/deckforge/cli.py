@@ -115,10 +115,19 @@ def build_parser() -> argparse.ArgumentParser:
     return parser
 
 
+def _error_line(error: Exception, args: argparse.Namespace) -> str:
+    # An operating-system error names the file it was met on (the input or
+    # the output); any other error is about the command's input.
+    if isinstance(error, OSError) and error.filename is not None and error.strerror:
+        return f"{error.filename}: {error.strerror}"
+    source = args.deck if "deck" in args else args.image
+    return f"{source}: {error}"
+
+
 def main(argv: Sequence[str] | None = None) -> int:
     args = build_parser().parse_args(argv)
     try:
         return args.run(args)
     except (_core.PptError, OSError, ValueError) as error:
-        print(f"deckforge: {error}", file=sys.stderr)
+        print(f"deckforge: {_error_line(error, args)}", file=sys.stderr)
         return 1
