@@ -14,6 +14,10 @@ from ._core import (
     open_bytes,
     version,
 )
+from . import _exception_pickling
+
+# The errors cross process boundaries (a process pool's workers, for one).
+_exception_pickling.register()
 
 __all__ = [
     "Presentation",
