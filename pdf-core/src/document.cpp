@@ -5,6 +5,7 @@
 #include <set>
 
 #include "decode_budget.hpp"
+#include "object/bounded_reader.hpp"
 #include "object/parse.hpp"
 #include "object_stream.hpp"
 #include "xref.hpp"
@@ -14,12 +15,18 @@ namespace deckforge::pdf {
 Document::Document(DocumentParts parts)
     : parts_(std::move(parts)), decode_budget_(std::make_shared<DecodeBudget>(parts_.limits.decoded_total)) {
     if (!parts_.source) parts_.source = std::make_shared<const std::string>();
+    std::vector<std::uint64_t> starts;
+    for (const auto& [num, entry] : parts_.xref) {
+        if (const auto* in_use = std::get_if<InUseEntry>(&entry)) starts.push_back(shifted(in_use->offset, parts_.header_offset));
+    }
+    object_reader_ = std::make_shared<BoundedObjectReader>(source(), std::move(starts), parts_.limits.recursion_depth);
 }
 
 // The locks are not moved: a moved-from document is not used again.
 Document::Document(Document&& other) noexcept
     : parts_(std::move(other.parts_)),
       decode_budget_(std::move(other.decode_budget_)),
+      object_reader_(std::move(other.object_reader_)),
       changes_(std::move(other.changes_)),
       cache_(std::move(other.cache_)),
       object_streams_(std::move(other.object_streams_)) {}
@@ -86,17 +93,20 @@ Result<ObjectPtr> Document::load(std::uint32_t num) const {
     const std::uint64_t offset = shifted(in_use->offset, parts_.header_offset);
     const std::string_view src = source();
     if (offset > src.size()) return std::unexpected(Error::source("offset past end of source"));
-    ObjectParser parser(src, static_cast<std::size_t>(offset), std::string_view::npos, parts_.limits.recursion_depth);
-    const auto header = parser.parse_indirect_header();
-    if (!header) return std::unexpected(Error::xref(offset, "malformed object at xref offset"));
-    // An entry that leads to another object is damage, not that object:
-    // taking it would let one definition stand for every number that points
-    // at it.
-    if (header->num != num || header->gen != in_use->gen) {
-        return std::unexpected(Error::xref(offset, "object at xref offset has another number or generation"));
+    const Error other_object = Error::xref(offset, "object at xref offset has another number or generation");
+    auto parsed = object_reader_->read(static_cast<std::size_t>(offset), [&](ObjectParser& parser) -> Result<Object> {
+        const auto header = parser.parse_indirect_header();
+        if (!header) return std::unexpected(header.error());
+        // An entry that leads to another object is damage, not that object:
+        // taking it would let one definition stand for every number that
+        // points at it. The numbers are checked before the body is parsed.
+        if (header->num != num || header->gen != in_use->gen) return std::unexpected(other_object);
+        return parser.parse_indirect_body();
+    });
+    if (!parsed) {
+        if (parsed.error() == other_object) return std::unexpected(other_object);
+        return std::unexpected(Error::xref(offset, "malformed object at xref offset"));
     }
-    auto parsed = parser.parse_indirect_body();
-    if (!parsed) return std::unexpected(Error::xref(offset, "malformed object at xref offset"));
     return std::make_shared<const Object>(std::move(*parsed));
 }
 

@@ -2,7 +2,9 @@
 // anything is decoded; decoding is bounded by the decompressed-stream limit
 // and by what the document may still decode;
 // every header number and offset is checked before it is used to slice the
-// data, and the number listed at an index must be the one asked for; a stream nested inside an object stream gets its data copied out of
+// data; offsets may not decrease, so the objects' slices never overlap and
+// reading all of them reads the data once; the number listed at an index
+// must be the one asked for; a stream nested inside an object stream gets its data copied out of
 // the decoded buffer, which does not outlive the read.
 #include "object_stream.hpp"
 
@@ -53,6 +55,9 @@ Result<ObjectStreamContents> read_object_stream(const Stream& stream, std::strin
         const auto offset = lexer.next_token();
         if (!offset || offset->kind != TokenKind::Integer || offset->integer < 0) {
             return fail("objstm header: expected offset");
+        }
+        if (!contents.entries.empty() && static_cast<std::uint64_t>(offset->integer) < contents.entries.back().second) {
+            return fail("objstm header: offsets out of order");
         }
         contents.entries.emplace_back(static_cast<std::uint32_t>(number->integer),
                                       static_cast<std::uint64_t>(offset->integer));

@@ -3,10 +3,10 @@
 // object numbers must stay below the object limit, as everywhere in the
 // reader, so a file of nothing but "N 0 obj" cannot grow the map without
 // bound; every candidate is parsed with the normal bounded parser, first only
-// up to the next candidate, and those that fail are left out of the rebuilt
-// cross-reference; object streams that cannot be read become warnings.
-// Linear: candidates' first parses cover disjoint ranges, and parses that
-// reach further share a budget of a few passes over the file.
+// up to the next candidate (see BoundedObjectReader), so the scan stays
+// linear however many objects never close, and those that fail are left out
+// of the rebuilt cross-reference; object streams that cannot be read become
+// warnings.
 #include "repair.hpp"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <set>
 
 #include "lexer.hpp"
+#include "object/bounded_reader.hpp"
 #include "object/parse.hpp"
 #include "object_stream.hpp"
 #include "xref.hpp"
@@ -24,9 +25,6 @@ namespace {
 
 // Object and generation numbers are written with at most this many digits.
 constexpr std::size_t kMaxDigits = 10;
-// Parses that reach past the next candidate may read this many times the
-// file's size in all; beyond that such candidates are left out.
-constexpr std::uint64_t kLongParsePasses = 2;
 
 bool is_boundary(std::string_view source, std::size_t pos) {
     if (pos >= source.size()) return true;
@@ -76,36 +74,6 @@ std::optional<Candidate> candidate_before(std::string_view source, std::size_t k
                      number->first};
 }
 
-// Objects do not overlap, so a candidate is first parsed only up to the next
-// one: however many objects in a file never close, each byte is read once.
-// An object that does reach past the next candidate (a stream whose data
-// happens to hold "N G obj") is parsed again over the rest of the file, out
-// of a budget shared by all candidates.
-class CandidateParser {
-public:
-    CandidateParser(std::string_view source, const ReaderLimits& limits)
-        : source_(source), max_depth_(limits.recursion_depth), long_parse_budget_(kLongParsePasses * source.size()) {}
-
-    Result<IndirectObject> parse(std::size_t offset, std::size_t next_candidate) {
-        ObjectParser bounded(source_, offset, next_candidate, max_depth_);
-        auto parsed = bounded.parse_indirect_object();
-        if (parsed || parsed.error().kind() != ErrorKind::UnexpectedEof || next_candidate >= source_.size() ||
-            long_parse_budget_ == 0) {
-            return parsed;
-        }
-        const std::size_t end = offset + static_cast<std::size_t>(std::min<std::uint64_t>(long_parse_budget_, source_.size() - offset));
-        ObjectParser longer(source_, offset, end, max_depth_);
-        parsed = longer.parse_indirect_object();
-        long_parse_budget_ -= (parsed ? longer.position() : end) - offset;
-        return parsed;
-    }
-
-private:
-    std::string_view source_;
-    std::uint64_t max_depth_;
-    std::uint64_t long_parse_budget_;
-};
-
 bool has_type(const Object& object, std::string_view type) {
     const Dictionary* dict = object.dictionary();
     if (dict == nullptr) return false;
@@ -142,12 +110,14 @@ Result<RepairResult> repair_scan(std::string_view source, std::uint64_t header_o
     std::map<std::uint32_t, bool> catalogs;
     std::map<std::uint32_t, bool> infos;
     std::map<std::uint32_t, Stream> streams;
-    CandidateParser parser(source, limits);
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const Candidate& candidate = candidates[i];
+    std::vector<std::uint64_t> starts;
+    starts.reserve(candidates.size());
+    for (const auto& candidate : candidates) starts.push_back(candidate.offset);
+    BoundedObjectReader reader(source, std::move(starts), limits.recursion_depth);
+    for (const auto& candidate : candidates) {
         if (found.at(candidate.num) != candidate.offset) continue;
-        const std::size_t next = i + 1 < candidates.size() ? static_cast<std::size_t>(candidates[i + 1].offset) : source.size();
-        auto parsed = parser.parse(static_cast<std::size_t>(candidate.offset), next);
+        auto parsed = reader.read(static_cast<std::size_t>(candidate.offset),
+                                  [](ObjectParser& parser) { return parser.parse_indirect_object(); });
         // A candidate that does not parse (typically the object a truncation
         // cut through) is left out: listed, it would fail every full save.
         if (!parsed) continue;

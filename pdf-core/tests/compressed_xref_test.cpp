@@ -227,6 +227,14 @@ TEST(CompressedXref, ObjectStreamFailures) {
     EXPECT_EQ(misplaced->get(7).error().display(), "xref error at offset 0: object stream lists another object at that index");
     EXPECT_TRUE(misplaced->get(2));
 
+    // Offsets that go back would let objects overlap.
+    Built backwards = build_compressed({"<</Type /Catalog/Pages 2 0 R>>", "<</Type /Pages/Kids []/Count 0>>"}, 3,
+                                       {{5, "(five)"}, {6, "(six)"}});
+    backwards.pdf.replace(backwards.pdf.find("5 0 6 7 "), 8, "5 7 6 0 ");
+    auto overlapping = open_text(backwards.pdf);
+    ASSERT_TRUE(overlapping) << overlapping.error().display();
+    EXPECT_EQ(overlapping->get(5).error().display(), "xref error at offset 0: objstm header: offsets out of order");
+
     ReaderLimits small;
     small.objstm_objects = 1;
     const Built many = build_compressed({"<</Type /Catalog/Pages 2 0 R>>"}, 3,

@@ -131,6 +131,40 @@ TEST(Open, AnEntryMustLeadToTheObjectItNames) {
     EXPECT_EQ(document->save({}).error().kind(), ErrorKind::Xref) << "a full save does not copy object 1 under three numbers";
 }
 
+TEST(Open, NestedObjectsCostAFewPassesOfTheFile) {
+    // Each object begins inside the previous one's string, "3 0 obj (4 0 obj
+    // (5 0 obj (...)))", and the table lists every one of them: read whole,
+    // they would hold some forty megabytes of copies of one another.
+    const std::uint32_t last = 3000;
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (const auto& body : kMinimal) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    for (std::uint32_t num = 3; num <= last; ++num) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(num) + " 0 obj (";
+    }
+    pdf += std::string(last - 2, ')') + "\nendobj\n";
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(last + 1) + "\n0000000000 65535 f \n";
+    for (const auto offset : offsets) {
+        const std::string digits = std::to_string(offset);
+        pdf += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+    }
+    pdf += "trailer\n<</Size " + std::to_string(last + 1) + "/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    auto document = open_text(pdf);
+    ASSERT_TRUE(document) << document.error().display();
+
+    std::size_t held = 0;
+    for (std::uint32_t num = 3; num <= last; ++num) {
+        if (const auto object = document->get(num)) held += (*object)->get_if<String>()->bytes.size();
+    }
+    EXPECT_LE(held, 3 * pdf.size());
+    EXPECT_EQ(**document->get(last), Object{String{""}}) << "the innermost object lies within its bound";
+}
+
 TEST(XrefTable, FieldsNotFixedWidthRecords) {
     // Nineteen-byte entries, separated by single spaces and line feeds.
     const std::string text = "xref\n0 3\n0000000000 65535 f\n0000000017 00000 n\n0000000081 00002 n\ntrailer\n<</Size 3>>";

@@ -70,6 +70,7 @@ struct SaveOptions {
 
 struct ObjectStreamContents;
 class DecodeBudget;
+class BoundedObjectReader;
 
 // The parts a document is built from: what the reader found, or a new
 // document's skeleton.
@@ -150,6 +151,9 @@ private:
     DocumentParts parts_;
     // Shared with the reading that built the document, which spends from it too.
     std::shared_ptr<DecodeBudget> decode_budget_;
+    // Parses objects at their cross-reference offsets, each bounded by the
+    // next offset, so overlapping objects cannot cost more than a few passes.
+    std::shared_ptr<BoundedObjectReader> object_reader_;
 
     mutable std::shared_mutex changes_lock_;
     ChangeSet changes_;
