@@ -124,6 +124,16 @@ def test_invalid_utf8_is_replaced_not_fatal():
     check_rest_of_deck(prs)
 
 
+@pytest.mark.parametrize("encoding", ["utf-16-le", "utf-16-be"])
+def test_utf16_slide_part_is_read(encoding):
+    # A UTF-16 part with its byte-order mark used to read as an empty slide.
+    text = slide_xml(GOOD, shape(["Ünïcode 世界"]), AFTER).replace('encoding="UTF-8"', 'encoding="UTF-16"')
+    part = "\ufeff".encode(encoding) + text.encode(encoding)
+    prs = deckforge.open_bytes(deck_with_slide_part(part))
+    assert prs.slide(0).text == "Closed properly\nÜnïcode 世界\nAfter the damage"
+    check_rest_of_deck(prs)
+
+
 def test_slide_part_that_is_not_xml():
     prs = deckforge.open_bytes(deck_with_slide_part(b"\x00\xff PK garbage \x89PNG"))
     assert prs.slide(0).shapes() == []

@@ -123,10 +123,11 @@ public:
         // parallel; the shared layouts, masters and themes come after.
         const std::vector<std::string> slide_parts = order_slides(package_, presentation);
         std::vector<std::optional<SlideRecord>> slides(slide_parts.size());
-        workpool::shared_pool().for_each_index(slide_parts.size(), [&](std::size_t i) {
+        auto loop = workpool::shared_pool().for_each_index(slide_parts.size(), [&](std::size_t i) {
             slides[i] = read_slide(slide_parts[i], lengths);
             return true;
         });
+        if (!loop) return std::unexpected(CoreError::xml("parse slides: " + loop.error().message));
         for (auto& slide : slides) {
             if (!slide) continue;
             ++stats_.slides_parsed;

@@ -200,7 +200,7 @@ CoreResult<Package> open_package(std::string_view archive_bytes) {
     }
 
     std::vector<std::optional<CoreError>> failures(entries.size());
-    workpool::shared_pool().for_each_index(entries.size(), [&](std::size_t i) {
+    auto loop = workpool::shared_pool().for_each_index(entries.size(), [&](std::size_t i) {
         Entry& entry = entries[i];
         if (!entry.plain) return true;
         auto content = inflate_entry(entry.name, entry.stat, entry.data);
@@ -211,6 +211,7 @@ CoreResult<Package> open_package(std::string_view archive_bytes) {
         }
         return true;
     });
+    if (!loop) return std::unexpected(CoreError::zip("inflate entries: " + loop.error().message));
     // The first damaged entry in archive order decides the error, however
     // the work was shared out.
     for (auto& failure : failures) {

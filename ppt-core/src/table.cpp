@@ -10,7 +10,8 @@
 //  - nothing is checked for consistency: spans and merge flags are stored as
 //    written, covered cells included;
 //  - an XML error ends the table: rows completed before it remain, the row
-//    and cell that were being read are dropped.
+//    and cell that were being read are dropped;
+//  - at most kMaxTableCells grid cells are kept (see table.hpp).
 #include "table.hpp"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ void parse_grid(XmlReader& reader, std::vector<std::int64_t>& widths) {
         }
         const std::int64_t width = i64_attribute(reader, "w").value_or(0);
         if (!reader.skip_element()) break;
-        widths.push_back(width);
+        if (widths.size() < kMaxTableCells) widths.push_back(width);
     }
 }
 
@@ -118,14 +119,15 @@ TableCell parse_cell(XmlReader& reader) {
     return cell;
 }
 
-// `columns` is the grid's width, the usual number of cells in a row.
-TableRow parse_row(XmlReader& reader, std::size_t columns) {
+// `columns` is the grid's width, the usual number of cells in a row; cells
+// beyond `max_cells` are skipped.
+TableRow parse_row(XmlReader& reader, std::size_t columns, std::size_t max_cells) {
     TableRow row;
     row.cells.reserve(columns);
     row.height = i64_attribute(reader, "h");
     if (reader.event() != Event::StartElement) return row;
     while (next_child(reader)) {
-        if (reader.local_name() != "tc") {
+        if (reader.local_name() != "tc" || row.cells.size() >= max_cells) {
             reader.skip_element();
             continue;
         }
@@ -140,6 +142,7 @@ TableRow parse_row(XmlReader& reader, std::size_t columns) {
 
 Table parse_table(XmlReader& reader) {
     Table table;
+    std::size_t widest = 0;  // the widest row kept so far
     if (reader.event() != Event::StartElement) return table;
     while (next_child(reader)) {
         const auto name = reader.local_name();
@@ -148,8 +151,15 @@ Table parse_table(XmlReader& reader) {
         } else if (name == "tblGrid") {
             parse_grid(reader, table.col_widths);
         } else if (name == "tr") {
-            TableRow row = parse_row(reader, std::min<std::size_t>(table.col_widths.size(), 64));
+            // Room for one more row only if every row so far still fits.
+            const std::size_t widest_allowed = kMaxTableCells / (table.rows.size() + 1);
+            if (widest > widest_allowed) {
+                reader.skip_element();
+                continue;
+            }
+            TableRow row = parse_row(reader, std::min<std::size_t>(table.col_widths.size(), 64), widest_allowed);
             if (reader.failed()) break;
+            widest = std::max(widest, row.cells.size());
             table.rows.push_back(std::move(row));
         } else {
             reader.skip_element();

@@ -47,6 +47,56 @@ std::size_t sequence_length(std::string_view s, std::size_t at, std::size_t& con
     return length;
 }
 
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 after its byte-order mark, to UTF-8. Unpaired surrogates and a
+// trailing odd byte become U+FFFD.
+std::string utf16_to_utf8(std::string_view bytes, bool big_endian) {
+    const auto unit_at = [&](std::size_t at) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        return big_endian ? (char32_t{first} << 8) | second : (char32_t{second} << 8) | first;
+    };
+    std::string out;
+    out.reserve(bytes.size() / 2 + 16);
+    std::size_t at = 0;
+    while (at + 1 < bytes.size()) {
+        const char32_t unit = unit_at(at);
+        at += 2;
+        if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < bytes.size()) {
+            const char32_t low = unit_at(at);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                at += 2;
+                append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                continue;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            out.append(kReplacement);
+        } else {
+            append_utf8(out, unit);
+        }
+    }
+    if (at < bytes.size()) out.append(kReplacement);
+    return out;
+}
+
 }  // namespace
 
 std::size_t valid_utf8_prefix(std::string_view bytes) {
@@ -73,6 +123,12 @@ std::size_t valid_utf8_prefix(std::string_view bytes) {
 
 PartText PartText::decode(std::string_view bytes) {
     PartText text;
+    // XML may be stored as UTF-16; its byte-order mark says so.
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        text.owned_ = true;
+        text.storage_ = utf16_to_utf8(bytes.substr(2), bytes[0] == '\xFE');
+        return text;
+    }
     std::size_t at = valid_utf8_prefix(bytes);
     if (at == bytes.size()) {
         text.borrowed_ = bytes;

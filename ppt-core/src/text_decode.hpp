@@ -8,7 +8,8 @@ namespace deckforge {
 
 // A part's bytes as UTF-8 text: a view of the original bytes when they are
 // valid UTF-8 (the common case, no copy), otherwise an owned copy in which
-// each maximal invalid subsequence is replaced by U+FFFD.
+// each maximal invalid subsequence is replaced by U+FFFD. Bytes that start
+// with a UTF-16 byte-order mark are transcoded from UTF-16.
 class PartText {
 public:
     static PartText decode(std::string_view bytes);

@@ -101,6 +101,7 @@ XmlReader::Event XmlReader::next() {
     if (current_ == Event::Error || finished_) return current_;
     if (error_pending_) return current_ = Event::Error;
     attributes_.clear();
+    if (!attribute_names_.empty()) attribute_names_.clear();
     name_ = local_name_ = text_ = {};
     const std::size_t size = document_.size();
     for (;;) {
@@ -371,11 +372,22 @@ XmlReader::Event XmlReader::read_start_tag() {
         const char quote = document_[cursor_++];
         if (!read_attribute_value(quote, attribute)) return fail("malformed attribute value");
         if (is_namespace_declaration(attribute.name)) continue;
-        for (const Attribute& earlier : attributes_) {
-            if (earlier.name == attribute.name) return fail("duplicate attribute " + std::string(attribute.name));
-        }
+        if (!is_new_attribute(attribute.name)) return fail("duplicate attribute " + std::string(attribute.name));
         attributes_.push_back(attribute);
     }
+}
+
+bool XmlReader::is_new_attribute(std::string_view name) {
+    // A scan is fastest for the few attributes real elements carry.
+    constexpr std::size_t scan_limit = 16;
+    if (attributes_.size() < scan_limit) {
+        return std::none_of(attributes_.begin(), attributes_.end(),
+                            [&](const Attribute& earlier) { return earlier.name == name; });
+    }
+    if (attribute_names_.empty()) {
+        for (const Attribute& earlier : attributes_) attribute_names_.insert(earlier.name);
+    }
+    return attribute_names_.insert(name).second;
 }
 
 XmlReader::Event XmlReader::read_end_tag() {

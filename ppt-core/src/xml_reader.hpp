@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace deckforge {
@@ -95,6 +96,8 @@ private:
     Event read_markup();
     Event read_start_tag();
     Event read_end_tag();
+    // False when the current element already has an attribute of this name.
+    bool is_new_attribute(std::string_view name);
     Event read_text();
     // Skips a comment, processing instruction or the XML declaration at the
     // cursor; false (after fail) when it is unterminated.
@@ -120,6 +123,9 @@ private:
     std::string_view local_name_;
     std::string_view text_;
     std::vector<Attribute> attributes_;
+    // Names of the current element's attributes once it has many, so that
+    // the duplicate check stays linear; empty otherwise.
+    std::unordered_set<std::string_view> attribute_names_;
     // Backing store for values and text that had to be rewritten.
     std::string attribute_storage_;
     std::string text_storage_;

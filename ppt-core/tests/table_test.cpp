@@ -291,5 +291,27 @@ TEST(Table, ErrorAfterTheTableLeavesItWhole) {
     EXPECT_EQ(parsed.table.rows[0].cells[0].col_span, 2);
 }
 
+// One wide row then many narrow ones: padding every row to the widest made
+// the Markdown export build gigabytes. The kept rectangle stays bounded.
+TEST(Table, KeepsAtMostTheCellLimitCountedAsRowsTimesTheWidestRow) {
+    const std::size_t wide = 20000;
+    std::string xml = "<a:tbl><a:tr>";
+    for (std::size_t i = 0; i < wide; ++i) xml += "<a:tc/>";
+    xml += "</a:tr>";
+    for (std::size_t i = 0; i < 20000; ++i) xml += "<a:tr><a:tc/></a:tr>";
+    xml += "</a:tbl>";
+    const Table table = parse_table_xml(xml);
+    ASSERT_FALSE(table.rows.empty());
+    EXPECT_EQ(table.rows[0].cells.size(), wide);
+    EXPECT_EQ(table.rows.size(), kMaxTableCells / wide);
+
+    // A row wider than the limit keeps the limit's worth of cells.
+    std::string one_row = "<a:tbl><a:tr>";
+    for (std::size_t i = 0; i < kMaxTableCells + 5; ++i) one_row += "<a:tc/>";
+    const Table wide_table = parse_table_xml(one_row + "</a:tr><a:tr><a:tc/></a:tr></a:tbl>");
+    ASSERT_EQ(wide_table.rows.size(), 1u);
+    EXPECT_EQ(wide_table.rows[0].cells.size(), kMaxTableCells);
+}
+
 }  // namespace
 }  // namespace deckforge

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "text_decode.hpp"
 
 namespace deckforge {
@@ -31,6 +34,27 @@ TEST(TextDecode, InvalidSequencesBecomeReplacementCharacters) {
     for (const auto& c : cases) {
         EXPECT_EQ(PartText::decode(c.input).view(), c.expected) << c.input;
     }
+}
+
+// A UTF-16 part used to read as empty: its bytes are not UTF-8 markup.
+TEST(TextDecode, Utf16WithAByteOrderMarkIsTranscoded) {
+    const auto utf16 = [](std::u16string_view text, bool big_endian) {
+        std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8);
+            const char low = static_cast<char>(unit & 0xFF);
+            bytes += big_endian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const std::string r = "\xEF\xBF\xBD";
+    for (const bool big_endian : {false, true}) {
+        EXPECT_EQ(PartText::decode(utf16(u"<a:t>Привет 世界 \U0001D11E</a:t>", big_endian)).view(),
+                  "<a:t>Привет 世界 \U0001D11E</a:t>");
+        // Unpaired surrogates, either half.
+        EXPECT_EQ(PartText::decode(utf16(u"a\xD800" u"b\xDC00", big_endian)).view(), "a" + r + "b" + r);
+    }
+    EXPECT_EQ(PartText::decode(std::string("\xFF\xFE" "a\0b", 5)).view(), "a" + r) << "odd trailing byte";
 }
 
 TEST(TextDecode, DecodedTextSurvivesMoves) {

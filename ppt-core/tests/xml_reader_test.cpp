@@ -60,6 +60,23 @@ TEST(XmlReader, WellFormednessErrorsKeepWhatCameBefore) {
     for (const auto& c : cases) EXPECT_EQ(trace(c.xml), c.events) << c.xml;
 }
 
+// The duplicate check must not be quadratic: 300,000 attributes took
+// minutes when every attribute was compared with every earlier one.
+TEST(XmlReader, ElementsWithVeryManyAttributesStayLinear) {
+    constexpr int count = 300000;
+    std::string xml = "<a";
+    for (int i = 0; i < count; ++i) xml += " x" + std::to_string(i) + "=\"\"";
+    EXPECT_EQ(trace(xml + "/>"), "<a/>");
+    // A duplicate is still found, early or late.
+    EXPECT_EQ(trace(xml + " x17=\"\"/>"), "!error");
+    EXPECT_EQ(trace(xml + " x299999=\"\"/>"), "!error");
+
+    xml += "/>";
+    XmlReader reader(xml);
+    ASSERT_EQ(reader.next(), Event::EmptyElement);
+    EXPECT_EQ(reader.attribute("x299999"), "");
+}
+
 TEST(XmlReader, LineEndsAndAttributeWhiteSpaceAreNormalised) {
     EXPECT_EQ(trace("\xEF\xBB\xBF<a>one\r\ntwo\rthree<![CDATA[\r\n]]></a>"), "<a>\"one\ntwo\nthree\n\"</a>");
     XmlReader reader("<a v=\"x\ty\r\nz&#10;\" w='it&apos;s'/>");

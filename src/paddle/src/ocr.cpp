@@ -18,7 +18,10 @@ PaddleResult<std::vector<OcrLine>> recognize_image(PlanSource& plans, std::span<
     if (!boxes) return std::unexpected(std::move(boxes.error()));
 
     auto lines = workpool::parallel_map<std::optional<OcrLine>, PaddleError>(
-        pool, boxes->size(), [&](std::size_t i) { return recognize_box(plans, *image, (*boxes)[i]); });
+        pool, boxes->size(), [&](std::size_t i) { return recognize_box(plans, *image, (*boxes)[i]); },
+        [](const workpool::LoopFailure& failure) {
+            return PaddleError::unsupported("paddle: recognition stopped: " + failure.message);
+        });
     if (!lines) return std::unexpected(std::move(lines.error()));
 
     std::vector<OcrLine> found;

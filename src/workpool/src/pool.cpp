@@ -4,6 +4,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
+#include <new>
 
 #include <unistd.h>
 
@@ -15,15 +17,37 @@ struct Pool::Job {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stopped{false};
     unsigned helpers = 0;  // workers inside run(); guarded by State::lock
+    std::mutex failure_lock;
+    std::optional<LoopFailure> failure;  // the first body that threw
 
-    void run() {
+    // Never throws: an exception leaving a worker would end the process, and
+    // one leaving the caller early would free the job under the workers.
+    void run() noexcept {
         while (!stopped.load(std::memory_order_relaxed)) {
             const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
             if (index >= count) return;
-            if (!(*body)(index)) stopped.store(true, std::memory_order_relaxed);
+            if (!call(index)) stopped.store(true, std::memory_order_relaxed);
         }
     }
     bool exhausted() const { return stopped.load() || next.load() >= count; }
+
+private:
+    bool call(std::size_t index) noexcept {
+        try {
+            return (*body)(index);
+        } catch (const std::bad_alloc&) {
+            record({true, "out of memory"});
+        } catch (const std::exception& error) {
+            record({false, error.what()});
+        } catch (...) {
+            record({false, "unknown exception"});
+        }
+        return false;
+    }
+    void record(LoopFailure failed) noexcept {
+        std::lock_guard guard(failure_lock);
+        if (!failure) failure.emplace(std::move(failed));
+    }
 };
 
 struct Pool::State {
@@ -60,25 +84,31 @@ void Pool::work(std::stop_token stop) {
     }
 }
 
-void Pool::for_each_index(std::size_t count, const std::function<bool(std::size_t)>& body) {
-    if (count == 0) return;
+std::expected<void, LoopFailure> Pool::for_each_index(std::size_t count,
+                                                     const std::function<bool(std::size_t)>& body) {
+    if (count == 0) return {};
     Job job;
     job.count = count;
     job.body = &body;
-    const bool shared = !threads_.empty() && count > 1;
+    bool shared = !threads_.empty() && count > 1;
     if (shared) {
-        {
+        try {
             std::lock_guard guard(state_->lock);
             state_->jobs.push_back(&job);
+        } catch (const std::bad_alloc&) {
+            shared = false;  // the caller can still do the whole loop
         }
-        state_->work_ready.notify_all();
+        if (shared) state_->work_ready.notify_all();
     }
     job.run();
-    if (!shared) return;
-    std::unique_lock guard(state_->lock);
-    std::erase(state_->jobs, &job);
-    // The job lives on this stack: wait until no worker is inside it.
-    state_->job_left.wait(guard, [&] { return job.helpers == 0; });
+    if (shared) {
+        std::unique_lock guard(state_->lock);
+        std::erase(state_->jobs, &job);
+        // The job lives on this stack: wait until no worker is inside it.
+        state_->job_left.wait(guard, [&] { return job.helpers == 0; });
+    }
+    if (job.failure) return std::unexpected(std::move(*job.failure));
+    return {};
 }
 
 Pool& shared_pool() {

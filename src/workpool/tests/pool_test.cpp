@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -9,12 +12,13 @@
 namespace deckforge::workpool {
 namespace {
 
+std::string failure_text(const LoopFailure& failure) { return failure.message; }
+
 TEST(Pool, MapKeepsIndexOrderWithAnyNumberOfWorkers) {
     for (const unsigned workers : {0u, 1u, 3u}) {
         Pool pool(workers);
-        const auto squares = parallel_map<std::size_t, std::string>(pool, 1000, [](std::size_t i) {
-            return std::expected<std::size_t, std::string>(i * i);
-        });
+        const auto squares = parallel_map<std::size_t, std::string>(
+            pool, 1000, [](std::size_t i) { return std::expected<std::size_t, std::string>(i * i); }, failure_text);
         ASSERT_TRUE(squares) << workers;
         for (std::size_t i = 0; i < squares->size(); ++i) ASSERT_EQ((*squares)[i], i * i);
     }
@@ -27,7 +31,7 @@ TEST(Pool, FirstFailureStopsHandingOutWork) {
         ++started;
         if (i == 10) return std::unexpected("item " + std::to_string(i));
         return 1;
-    });
+    }, failure_text);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "item 10");
     // Only the indices already taken when the failure was recorded run.
@@ -41,10 +45,10 @@ TEST(Pool, SeveralCallersShareTheWorkers) {
     for (int c = 0; c < 4; ++c) {
         callers.emplace_back([&] {
             for (int round = 0; round < 50; ++round) {
-                pool.for_each_index(200, [&](std::size_t i) {
+                ASSERT_TRUE(pool.for_each_index(200, [&](std::size_t i) {
                     total += static_cast<long>(i);
                     return true;
-                });
+                }));
             }
         });
     }
@@ -55,14 +59,49 @@ TEST(Pool, SeveralCallersShareTheWorkers) {
 TEST(Pool, LoopsMayNest) {
     Pool& pool = shared_pool();
     std::atomic<int> inner{0};
-    pool.for_each_index(8, [&](std::size_t) {
-        pool.for_each_index(8, [&](std::size_t) {
-            ++inner;
+    const auto outer = pool.for_each_index(8, [&](std::size_t) {
+        return pool.for_each_index(8, [&](std::size_t) {
+                   ++inner;
+                   return true;
+               }).has_value();
+    });
+    EXPECT_TRUE(outer);
+    EXPECT_EQ(inner.load(), 64);
+}
+
+// A body that throws, on a worker or on the caller, comes back as the loop's
+// failure; the loop returns only once no other body is still running (its
+// job lives on the caller's stack).
+TEST(Pool, ThrowingBodiesBecomeFailuresAfterEveryThreadLeft) {
+    for (const std::size_t thrower : {std::size_t{0}, std::size_t{5}}) {
+        Pool pool(3);
+        std::atomic<int> running{0};
+        std::atomic<int> running_at_return{-1};
+        const auto result = pool.for_each_index(64, [&](std::size_t i) {
+            ++running;
+            if (i == thrower) {
+                --running;
+                throw std::bad_alloc();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            --running;
             return true;
         });
-        return true;
-    });
-    EXPECT_EQ(inner.load(), 64);
+        running_at_return = running.load();
+        ASSERT_FALSE(result) << thrower;
+        EXPECT_TRUE(result.error().out_of_memory);
+        EXPECT_EQ(running_at_return.load(), 0) << thrower;
+    }
+
+    Pool pool(2);
+    const auto mapped = parallel_map<int, std::string>(
+        pool, 16, [](std::size_t i) -> std::expected<int, std::string> {
+            if (i == 3) throw std::runtime_error("broken item");
+            return 1;
+        },
+        failure_text);
+    ASSERT_FALSE(mapped);
+    EXPECT_EQ(mapped.error(), "broken item");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // split by index: the calling thread and every idle worker take the next
 // index from a shared counter, so uneven items balance themselves. Results
 // stay in index order, and a loop stops handing out indices after its first
-// failure.
+// failure. A body that throws (an allocation failure, say) stops its loop
+// like a failure; the loop's caller gets it back as a value once every
+// thread has left the loop.
 #pragma once
 
 #include <cstddef>
@@ -11,10 +13,17 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace deckforge::workpool {
+
+// A loop body that threw, on whichever thread ran it.
+struct LoopFailure {
+    bool out_of_memory = false;
+    std::string message;  // what() of the exception, when it had one
+};
 
 class Pool {
 public:
@@ -28,9 +37,11 @@ public:
 
     // Calls body(i) for the indices 0 to count - 1, on the caller and the
     // workers, and returns when every started call has returned. Once a call
-    // returns false no further index is handed out. Several threads may run
-    // loops at once; the workers share themselves among them.
-    void for_each_index(std::size_t count, const std::function<bool(std::size_t)>& body);
+    // returns false or throws no further index is handed out; the first
+    // exception comes back as the failure. Several threads may run loops at
+    // once; the workers share themselves among them.
+    [[nodiscard]] std::expected<void, LoopFailure> for_each_index(std::size_t count,
+                                                                  const std::function<bool(std::size_t)>& body);
 
 private:
     struct Job;
@@ -49,13 +60,14 @@ Pool& shared_pool();
 
 // Maps fn over 0..count-1 on the pool. fn returns std::expected<T, E>; the
 // results come back in index order, or the error of the failing index that
-// was recorded first, after which no new index is started.
-template <class T, class E, class Fn>
-std::expected<std::vector<T>, E> parallel_map(Pool& pool, std::size_t count, Fn&& fn) {
+// was recorded first, after which no new index is started. A body that
+// throws gives on_failure(LoopFailure) as the error.
+template <class T, class E, class Fn, class OnFailure>
+std::expected<std::vector<T>, E> parallel_map(Pool& pool, std::size_t count, Fn&& fn, OnFailure&& on_failure) {
     std::vector<std::optional<T>> slots(count);
     std::mutex error_lock;
     std::optional<E> error;
-    pool.for_each_index(count, [&](std::size_t index) {
+    auto loop = pool.for_each_index(count, [&](std::size_t index) {
         auto result = fn(index);
         if (result) {
             slots[index].emplace(std::move(*result));
@@ -65,6 +77,7 @@ std::expected<std::vector<T>, E> parallel_map(Pool& pool, std::size_t count, Fn&
         if (!error) error.emplace(std::move(result.error()));
         return false;
     });
+    if (!loop) return std::unexpected(on_failure(std::move(loop.error())));
     if (error) return std::unexpected(std::move(*error));
     std::vector<T> values;
     values.reserve(count);
