@@ -45,6 +45,8 @@ REL_SLIDE_MASTER = _RT + "slideMaster"
 REL_THEME = _RT + "theme"
 REL_NOTES_SLIDE = _RT + "notesSlide"
 REL_IMAGE = _RT + "image"
+REL_CHART = _RT + "chart"
+REL_DIAGRAM_DATA = _RT + "diagramData"
 
 _CT = "application/vnd.openxmlformats-officedocument.presentationml."
 CT_PRESENTATION = _CT + "presentation.main+xml"
@@ -309,6 +311,9 @@ def png_bytes(width: int = 2, height: int = 2, rgb: tuple[int, int, int] = (255,
 NS_MC = "http://schemas.openxmlformats.org/markup-compatibility/2006"
 URI_TABLE = "http://schemas.openxmlformats.org/drawingml/2006/table"
 URI_CHART = "http://schemas.openxmlformats.org/drawingml/2006/chart"
+URI_DIAGRAM = "http://schemas.openxmlformats.org/drawingml/2006/diagram"
+NS_C = URI_CHART
+NS_DGM = URI_DIAGRAM
 
 Rect = Sequence[object]
 
@@ -452,11 +457,18 @@ def connector(rect: Rect | None = None, *, geometry: str = "straightConnector1",
     )
 
 
-def pic(rel_id: str | None, rect: Rect | None = (0, 0, 914400, 914400), *, embed_attr: str = "r:embed") -> str:
-    """A `p:pic`; `rel_id` None leaves the blip without an embed attribute."""
+def pic(
+    rel_id: str | None,
+    rect: Rect | None = (0, 0, 914400, 914400),
+    *,
+    embed_attr: str = "r:embed",
+    descr: str | None = None,
+) -> str:
+    """A `p:pic`; `rel_id` None leaves the blip without an embed attribute,
+    `descr` is its alternative text."""
     embed = f' {embed_attr}="{_attr(rel_id)}"' if rel_id is not None else ""
     return (
-        '<p:pic><p:nvPicPr><p:cNvPr id="30" name="Picture"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>'
+        f'<p:pic><p:nvPicPr><p:cNvPr id="30" name="Picture"{_attrs(descr=descr)}/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>'
         f"<p:blipFill><a:blip{embed}/><a:stretch><a:fillRect/></a:stretch></p:blipFill>"
         f'<p:spPr>{xfrm(rect) if rect is not None else ""}<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr>'
         "</p:pic>"
@@ -478,6 +490,92 @@ def graphic_frame(uri: str | None, rect: Rect | None = (0, 0, 914400, 914400), *
         '<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="50" name="Frame"/><p:cNvGraphicFramePr/><p:nvPr/>'
         f"</p:nvGraphicFramePr>{xfrm(rect, tag='p:xfrm') if rect is not None else ''}"
         f"<a:graphic><a:graphicData{_attrs(uri=uri)}>{data}</a:graphicData></a:graphic></p:graphicFrame>"
+    )
+
+
+def chart_frame(rel_id: str) -> str:
+    """A graphic frame showing the chart part that relationship `rel_id` names."""
+    return graphic_frame(URI_CHART, data=f'<c:chart xmlns:c="{NS_C}" r:id="{_attr(rel_id)}"/>')
+
+
+def diagram_frame(data_rel_id: str) -> str:
+    """A SmartArt graphic frame whose data part is relationship `data_rel_id`;
+    its layout, style and colour parts are named but need not exist."""
+    return graphic_frame(
+        URI_DIAGRAM,
+        data=f'<dgm:relIds xmlns:dgm="{NS_DGM}" r:dm="{_attr(data_rel_id)}" r:lo="rIdLo" r:qs="rIdQs" r:cs="rIdCs"/>',
+    )
+
+
+def chart_xml(title: str | None, categories: Sequence[str], series: Mapping[str, Sequence[object]]) -> str:
+    """A clustered column chart part with cached categories and values, as a
+    workbook-backed chart stores them; `title` None leaves the title out."""
+
+    def cache(tag: str, values: Sequence[object]) -> str:
+        pts = "".join(f'<c:pt idx="{i}"><c:v>{_esc(str(v))}</c:v></c:pt>' for i, v in enumerate(values))
+        return f'<c:{tag}><c:ptCount val="{len(values)}"/>{pts}</c:{tag}>'
+
+    title_xml = ""
+    if title is not None:
+        title_xml = (f"<c:title><c:tx><c:rich><a:bodyPr/>{paragraph(title)}</c:rich></c:tx>"
+                     '<c:overlay val="0"/></c:title><c:autoTitleDeleted val="0"/>')
+    sers = "".join(
+        f'<c:ser><c:idx val="{i}"/><c:order val="{i}"/>'
+        f"<c:tx><c:strRef><c:f>Sheet1!$B$1</c:f>{cache('strCache', [name])}</c:strRef></c:tx>"
+        f"<c:cat><c:strRef><c:f>Sheet1!$A$2</c:f>{cache('strCache', categories)}</c:strRef></c:cat>"
+        f"<c:val><c:numRef><c:f>Sheet1!$B$2</c:f>{cache('numCache', values)}</c:numRef></c:val></c:ser>"
+        for i, (name, values) in enumerate(series.items())
+    )
+    return (
+        f'{XML_DECL}<c:chartSpace xmlns:c="{NS_C}" xmlns:a="{NS_A}" xmlns:r="{NS_R}"><c:chart>{title_xml}'
+        f'<c:plotArea><c:layout/><c:barChart><c:barDir val="col"/><c:grouping val="clustered"/>{sers}'
+        '<c:axId val="1"/><c:axId val="2"/></c:barChart></c:plotArea></c:chart></c:chartSpace>'
+    )
+
+
+DiagramNode = tuple  # (text, [child nodes])
+
+
+def diagram_data_xml(nodes: Sequence[DiagramNode]) -> str:
+    """A SmartArt data part shaped as PowerPoint writes one: a document point,
+    one point per node with its text, parent and sibling transition points,
+    presentation points, and the connections between them.  The points are
+    listed in reverse, so only the connections give the order a diagram shows.
+    `nodes` are (text, children) pairs."""
+    points: list[str] = []
+    connections: list[str] = []
+    counter = iter(range(1, 1_000_000))
+
+    def model_id() -> str:
+        return f"{{00000000-0000-0000-0000-{next(counter):012d}}}"
+
+    def text_body(text: str) -> str:
+        paras = "".join(paragraph(line) for line in text.split("\n")) if text else '<a:p><a:endParaRPr lang="en-US"/></a:p>'
+        return f"<dgm:t><a:bodyPr/><a:lstStyle/>{paras}</dgm:t>"
+
+    def add(parent: str, children: Sequence[DiagramNode]) -> None:
+        for order, (text, grandchildren) in enumerate(children):
+            node, par, sib, pres = model_id(), model_id(), model_id(), model_id()
+            points.append(f'<dgm:pt modelId="{node}"><dgm:prSet phldrT="[Text]"/><dgm:spPr/>{text_body(text)}</dgm:pt>')
+            for tid, kind in ((par, "parTrans"), (sib, "sibTrans")):
+                points.append(f'<dgm:pt modelId="{tid}" type="{kind}" cxnId="{node}"><dgm:prSet/><dgm:spPr/>'
+                              f"{text_body('')}</dgm:pt>")
+            points.append(f'<dgm:pt modelId="{pres}" type="pres"><dgm:prSet presAssocID="{node}" presName="text"/>'
+                          "<dgm:spPr/></dgm:pt>")
+            connections.append(f'<dgm:cxn modelId="{model_id()}" srcId="{parent}" destId="{node}" srcOrd="{order}" '
+                               f'destOrd="0" parTransId="{par}" sibTransId="{sib}"/>')
+            connections.append(f'<dgm:cxn modelId="{model_id()}" type="presOf" srcId="{node}" destId="{pres}" '
+                               'srcOrd="0" destOrd="0"/>')
+            add(node, grandchildren)
+
+    doc = model_id()
+    add(doc, nodes)
+    points.append(f'<dgm:pt modelId="{doc}" type="doc"><dgm:prSet loTypeId="urn:microsoft.com/office/officeart/'
+                  '2005/8/layout/hierarchy2"/><dgm:spPr/><dgm:t><a:bodyPr/><a:lstStyle/><a:p/></dgm:t></dgm:pt>')
+    return (
+        f'{XML_DECL}<dgm:dataModel xmlns:dgm="{NS_DGM}" xmlns:a="{NS_A}" xmlns:r="{NS_R}">'
+        f"<dgm:ptLst>{''.join(reversed(points))}</dgm:ptLst><dgm:cxnLst>{''.join(connections)}</dgm:cxnLst>"
+        "<dgm:bg/><dgm:whole/></dgm:dataModel>"
     )
 
 

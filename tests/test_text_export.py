@@ -337,10 +337,14 @@ def test_fixture_exports(name):
 @pytest.mark.parametrize(
     "cls, name, signature, doc",
     [
-        (deckforge.Presentation, "to_text", "($self)",
-         "整份演示文稿的纯文本(各 slide 以 `--- slide N ---` 分隔,含演讲者备注)。"),
-        (deckforge.Presentation, "to_markdown", "($self)",
-         "整份演示文稿的 Markdown(每页一节;表格用 GFM,含合并单元格时退回 HTML `<table>`)。"),
+        (deckforge.Presentation, "to_text", "($self, *, rich=False)",
+         "整份演示文稿的纯文本(各 slide 以 `--- slide N ---` 分隔,含演讲者备注)。"
+         "\n`rich=True` 时另加:标题占位符的文字置于每页之首,图表的标题与缓存数据表,SmartArt 的节点文字,\n"
+         "图片行(替代文字与媒体名);备注只取备注正文占位符。"),
+        (deckforge.Presentation, "to_markdown", "($self, *, rich=False)",
+         "整份演示文稿的 Markdown(每页一节;表格用 GFM,含合并单元格时退回 HTML `<table>`)。"
+         "\n`rich=True` 时另加:标题占位符作为每页标题,图表的标题与数据表,SmartArt 的节点列表,\n"
+         "图片 `![替代文字](媒体名)`;备注只取备注正文占位符;并转义文本,使 CommonMark 渲染器按原文显示。"),
         (deckforge.Slide, "shapes", "($self)", "顶层形状,作为 `list[dict]`。"),
     ],
 )

@@ -1,10 +1,14 @@
 // Fuzz target: the XML parsers on their own, without the ZIP layer whose
 // checksums turn most mutations away. The input is read as a slide part with
-// relationships, then as a notes slide, a relationships part and a theme.
+// relationships, then as a notes slide, a relationships part, a theme, a
+// chart part and a diagram data part.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "chart_part.hpp"
+#include "chart_table.hpp"
+#include "diagram_part.hpp"
 #include "notes.hpp"
 #include "part_parser.hpp"
 #include "relationships.hpp"
@@ -18,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)extract_notes_text(xml);
     (void)parse_relationships(xml);
     (void)parse_theme(xml);
+    (void)chart_tables(parse_chart_part(xml));
+    (void)parse_diagram_data(xml);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "attribute_values.hpp"
+#include "graphic_part_texts.hpp"
 #include "notes.hpp"
 #include "package.hpp"
 #include "part_parser.hpp"
@@ -140,6 +141,9 @@ public:
 
         model_.slide_size = presentation.slide_size;
         model_.default_text_style = std::move(presentation.default_text_style);
+        GraphicPartNames graphic_names;
+        for (const auto& slide : model_.slides) collect_graphic_part_names(slide.shapes, graphic_names);
+        model_.graphic_parts = read_graphic_parts(package_, graphic_names);
         model_.media = take_media_map(package_);
         return std::move(model_);
     }
@@ -164,7 +168,9 @@ private:
             }
             if (auto notes_part = find_target_by_type(*relationships, "notesSlide")) {
                 if (const auto notes_text = part_text(package_, *notes_part)) {
-                    slide.notes = extract_notes_text(notes_text->view());
+                    NotesText notes = extract_notes(notes_text->view());
+                    slide.notes = std::move(notes.text);
+                    slide.notes_from_body = notes.from_body;
                 }
             }
         }

@@ -1,4 +1,5 @@
-// Resolving a picture's relationship id to its media file.
+// Resolving a part's relationship ids: pictures to their media files, graphic
+// frames to the parts holding their content.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
     // Bare file name of the relationship's target (the media map key), or
     // nothing when the id has no relationship.
     std::optional<std::string> media_name(std::string_view rel_id) const;
+    // Full name of the relationship's target part, or nothing when the id
+    // has no relationship.
+    std::optional<std::string> part_name(std::string_view rel_id) const;
     // Byte length of a media file; 0 when it is not in the package.
     std::uint64_t length(std::string_view media_name) const;
 

@@ -1,5 +1,7 @@
 #include "ppt-core/model.hpp"
 
+#include "ppt-core/graphic_parts.hpp"
+
 namespace deckforge {
 
 std::string paragraph_text(const Paragraph& paragraph) {
@@ -24,6 +26,9 @@ SharedPresentation share_model(PresentationModel&& model) {
     shared.render_context = std::make_shared<const RenderContext>(
         RenderContext{std::move(model.layouts), std::move(model.masters), std::move(model.themes),
                       std::move(model.default_text_style)});
+    // Hand-built models have none; the exports then find no chart or diagram.
+    shared.graphic_parts =
+        model.graphic_parts ? std::move(model.graphic_parts) : std::make_shared<const GraphicParts>();
     return shared;
 }
 

@@ -144,12 +144,12 @@ bool is_blank(std::string_view utf8) {
     return true;
 }
 
-std::optional<std::string> extract_notes_text(std::string_view notes_xml) {
+NotesText extract_notes(std::string_view notes_xml) {
     XmlReader reader(notes_xml);
     for (;;) {
         const Event event = reader.next();
-        if (event == Event::EndOfDocument || event == Event::Error) return std::nullopt;
-        if (event == Event::EmptyElement && reader.local_name() == "spTree") return std::nullopt;
+        if (event == Event::EndOfDocument || event == Event::Error) return {};
+        if (event == Event::EmptyElement && reader.local_name() == "spTree") return {};
         if (event == Event::StartElement && reader.local_name() == "spTree") break;
     }
 
@@ -181,8 +181,10 @@ std::optional<std::string> extract_notes_text(std::string_view notes_xml) {
         notes += paragraph.text;
         first = false;
     }
-    if (is_blank(notes)) return std::nullopt;
-    return notes;
+    if (is_blank(notes)) return {};
+    return {std::move(notes), any_body};
 }
+
+std::optional<std::string> extract_notes_text(std::string_view notes_xml) { return extract_notes(notes_xml).text; }
 
 }  // namespace deckforge

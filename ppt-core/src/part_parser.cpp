@@ -120,8 +120,9 @@ ShapeProperties parse_shape_properties(XmlReader& reader) {
     return properties;
 }
 
-// The first ph at any depth of nvSpPr or nvPicPr.
-std::optional<Placeholder> parse_placeholder(XmlReader& reader) {
+// The first ph at any depth of nvSpPr or nvPicPr; the "descr" of cNvPr into
+// `description` when one is asked for.
+std::optional<Placeholder> parse_placeholder(XmlReader& reader, std::optional<std::string>* description = nullptr) {
     std::optional<Placeholder> placeholder;
     if (reader.event() != Event::StartElement) return placeholder;
     for (int depth = 1; depth > 0;) {
@@ -130,6 +131,9 @@ std::optional<Placeholder> parse_placeholder(XmlReader& reader) {
         if (event == Event::EndOfDocument || event == Event::Error) break;
         if (event != Event::StartElement && event != Event::EmptyElement) continue;
         if (event == Event::StartElement) ++depth;
+        if (description != nullptr && reader.local_name() == "cNvPr") {
+            if (const auto descr = reader.attribute_local("descr")) *description = std::string(*descr);
+        }
         if (placeholder || reader.local_name() != "ph") continue;
         placeholder.emplace();
         if (const auto type = reader.attribute_local("type")) placeholder->ph_type = std::string(*type);
@@ -244,7 +248,7 @@ private:
         while (next_child(reader)) {
             const auto name = reader.local_name();
             if (name == "nvPicPr") {
-                picture.placeholder = parse_placeholder(reader);
+                picture.placeholder = parse_placeholder(reader, &picture.description);
             } else if (name == "blipFill") {
                 read_picture_fill(reader, picture);
             } else if (name == "spPr") {
@@ -329,6 +333,7 @@ private:
         std::optional<Transform> transform;
         std::optional<std::string> uri;
         std::optional<Table> table;
+        GraphicFrameShape frame;
         while (next_child(reader)) {
             const auto name = reader.local_name();
             if (name == "xfrm") {
@@ -342,8 +347,16 @@ private:
                     if (const auto value = reader.attribute_local("uri")) uri = std::string(*value);
                     if (reader.event() != Event::StartElement) continue;
                     while (next_child(reader)) {
-                        if (reader.local_name() == "tbl") {
+                        const auto content = reader.local_name();
+                        if (content == "tbl") {
                             table = parse_table(reader);
+                        } else if (content == "chart" || content == "relIds") {
+                            // c:chart names the chart part; dgm:relIds names the
+                            // diagram's data part among its four.
+                            const auto id = reader.attribute_local(content == "chart" ? "id" : "dm");
+                            auto part = id ? media_.part_name(*id) : std::nullopt;
+                            (content == "chart" ? frame.chart_part : frame.diagram_part) = std::move(part);
+                            reader.skip_element();
                         } else {
                             reader.skip_element();
                         }
@@ -354,7 +367,9 @@ private:
             }
         }
         if (table) return Shape{TableShape{std::move(transform), std::move(*table)}};
-        return Shape{GraphicFrameShape{std::move(transform), std::move(uri)}};
+        frame.transform = std::move(transform);
+        frame.uri = std::move(uri);
+        return Shape{std::move(frame)};
     }
 
     // Only the Fallback branch is read: it holds what every consumer can show.

@@ -55,6 +55,16 @@ TEST(Notes, ExtractionRules) {
     for (const auto& c : cases) EXPECT_EQ(extract_notes_text(c.xml), c.expected) << c.name;
 }
 
+TEST(Notes, RemembersWhetherBodyPlaceholdersGaveTheText) {
+    const std::string number = shape("sldNum", "<a:p><a:fld><a:t>7</a:t></a:fld></a:p>");
+    const NotesText body = extract_notes(notes_slide(shape("body", "<a:p><a:r><a:t>spoken</a:t></a:r></a:p>") + number));
+    EXPECT_EQ(body.text, "spoken");
+    EXPECT_TRUE(body.from_body);
+    const NotesText fallback = extract_notes(notes_slide(shape("body", "<a:p/>") + number));
+    EXPECT_EQ(fallback.text, "7");
+    EXPECT_FALSE(fallback.from_body);
+}
+
 TEST(Notes, Blankness) {
     EXPECT_TRUE(is_blank(""));
     EXPECT_TRUE(is_blank(" \n\r\t\u2003\u2029"));

@@ -3,6 +3,7 @@
 #include "handles.hpp"
 #include "messages.hpp"
 #include "pdf_export.hpp"
+#include "ppt-core/rich_export.hpp"
 #include "ppt-core/text_export.hpp"
 #include "pyref.hpp"
 
@@ -103,12 +104,39 @@ PyObject* method_image_bytes(PyObject* self, PyObject* name_object) {
     });
 }
 
-PyObject* method_to_text(PyObject* self, PyObject*) {
-    return guarded([&] { return new_str(presentation_text(slides_of(self).slides)); });
+using TextExport = std::string (*)(const SharedPresentation&);
+
+// A text export with its keyword-only `rich` switch: the default form, or
+// the rich one.
+PyObject* text_export(const char* method, PyObject* self, PyObject* args, PyObject* kwargs, TextExport plain,
+                      TextExport rich) {
+    return guarded([&]() -> PyObject* {
+        static const char* keywords[] = {"rich", nullptr};
+        const std::string format = std::string("|$p:") + method;
+        int rich_wanted = 0;
+        if (!PyArg_ParseTupleAndKeywords(args, kwargs, format.c_str(), const_cast<char**>(keywords), &rich_wanted)) {
+            return nullptr;
+        }
+        return new_str((rich_wanted != 0 ? rich : plain)(shared_of(self)));
+    });
 }
 
-PyObject* method_to_markdown(PyObject* self, PyObject*) {
-    return guarded([&] { return new_str(presentation_markdown(slides_of(self).slides)); });
+PyObject* method_to_text(PyObject* self, PyObject* args, PyObject* kwargs) {
+    return text_export(
+        "to_text", self, args, kwargs,
+        [](const SharedPresentation& shared) { return presentation_text(shared.slide_data->slides); },
+        [](const SharedPresentation& shared) {
+            return rich_presentation_text(*shared.slide_data, *shared.graphic_parts);
+        });
+}
+
+PyObject* method_to_markdown(PyObject* self, PyObject* args, PyObject* kwargs) {
+    return text_export(
+        "to_markdown", self, args, kwargs,
+        [](const SharedPresentation& shared) { return presentation_markdown(shared.slide_data->slides); },
+        [](const SharedPresentation& shared) {
+            return rich_presentation_markdown(*shared.slide_data, *shared.graphic_parts);
+        });
 }
 
 PyGetSetDef presentation_getset[] = {
@@ -126,10 +154,16 @@ PyMethodDef presentation_methods[] = {
     {"image_bytes", method_image_bytes, METH_O,
      "image_bytes($self, media_name)\n--\n\n取某张内嵌图片的原始字节;不存在返回 `None`。把字节交给 `ocr_image` "
      "即可端到端 OCR。"},
-    {"to_text", method_to_text, METH_NOARGS,
-     "to_text($self)\n--\n\n整份演示文稿的纯文本(各 slide 以 `--- slide N ---` 分隔,含演讲者备注)。"},
-    {"to_markdown", method_to_markdown, METH_NOARGS,
-     "to_markdown($self)\n--\n\n整份演示文稿的 Markdown(每页一节;表格用 GFM,含合并单元格时退回 HTML `<table>`)。"},
+    {"to_text", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(method_to_text)),
+     METH_VARARGS | METH_KEYWORDS,
+     "to_text($self, *, rich=False)\n--\n\n整份演示文稿的纯文本(各 slide 以 `--- slide N ---` 分隔,含演讲者备注)。"
+     "\n`rich=True` 时另加:标题占位符的文字置于每页之首,图表的标题与缓存数据表,SmartArt 的节点文字,\n"
+     "图片行(替代文字与媒体名);备注只取备注正文占位符。"},
+    {"to_markdown", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(method_to_markdown)),
+     METH_VARARGS | METH_KEYWORDS,
+     "to_markdown($self, *, rich=False)\n--\n\n整份演示文稿的 Markdown(每页一节;表格用 GFM,含合并单元格时退回 HTML "
+     "`<table>`)。\n`rich=True` 时另加:标题占位符作为每页标题,图表的标题与数据表,SmartArt 的节点列表,\n"
+     "图片 `![替代文字](媒体名)`;备注只取备注正文占位符;并转义文本,使 CommonMark 渲染器按原文显示。"},
     {"to_pdf", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(method_to_pdf)),
      METH_VARARGS | METH_KEYWORDS,
      "to_pdf($self, *, font_map=None)\n--\n\n导出忠实 PDF 字节:每 slide 一页、页面尺寸 = 画布尺寸(EMU → pt)、形状\n"

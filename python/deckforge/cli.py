@@ -37,12 +37,12 @@ def _write_output(text: str, output: str | None) -> None:
 
 
 def _text(args: argparse.Namespace) -> int:
-    _write_output(_core.open(args.deck).to_text(), args.output)
+    _write_output(_core.open(args.deck).to_text(rich=args.rich), args.output)
     return 0
 
 
 def _markdown(args: argparse.Namespace) -> int:
-    _write_output(_core.open(args.deck).to_markdown(), args.output)
+    _write_output(_core.open(args.deck).to_markdown(rich=args.rich), args.output)
     return 0
 
 
@@ -95,6 +95,13 @@ def build_parser() -> argparse.ArgumentParser:
         command = commands.add_parser(name, help=help_text)
         command.add_argument("deck", help="path of a .pptx file")
         command.add_argument("-o", "--output", help="write to this file instead of standard output")
+        command.add_argument(
+            "--rich",
+            action="store_true",
+            help="add chart data, SmartArt text and pictures, head each slide with its title, take notes from the "
+            "notes body only"
+            + (", and escape the Markdown so that it renders as written" if name == "markdown" else ""),
+        )
         command.set_defaults(run=run)
     pdf = commands.add_parser("pdf", help="export a PDF with one page per slide")
     pdf.add_argument("deck", help="path of a .pptx file")

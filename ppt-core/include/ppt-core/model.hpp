@@ -421,6 +421,8 @@ struct PictureShape {
     std::uint64_t image_bytes_len = 0;
     std::optional<std::array<std::int32_t, 4>> crop;
     std::optional<std::array<std::int32_t, 4>> fill_rect;
+    // "descr" of cNvPr: the picture's alternative text.
+    std::optional<std::string> description = std::nullopt;
 };
 
 struct GroupShape {
@@ -436,6 +438,10 @@ struct TableShape {
 struct GraphicFrameShape {
     std::optional<Transform> transform;
     std::optional<std::string> uri;
+    // Part names (ppt/charts/chart1.xml) of a chart, or of a SmartArt
+    // diagram's data, resolved through the slide's relationships.
+    std::optional<std::string> chart_part;
+    std::optional<std::string> diagram_part;
 };
 
 struct Shape {
@@ -459,6 +465,8 @@ struct SlideRecord {
     std::optional<std::string> layout_name;
     std::optional<std::string> master_name;
     std::optional<std::string> notes;
+    // The notes came from the notes' body placeholders, not from other shapes.
+    bool notes_from_body = false;
 };
 
 struct LayoutRecord {
@@ -476,6 +484,8 @@ struct MasterRecord {
     std::optional<std::string> theme_name;
 };
 
+class GraphicParts;
+
 struct SlideSize {
     std::int64_t cx = 0;
     std::int64_t cy = 0;
@@ -490,9 +500,10 @@ struct PresentationModel {
     std::map<std::string, MasterRecord, std::less<>> masters;
     std::map<std::string, Theme, std::less<>> themes;
     std::optional<ListStyle> default_text_style;
+    std::shared_ptr<const GraphicParts> graphic_parts;
 };
 
-// After loading, the model is held as three separately shared pieces so that
+// After loading, the model is held as separately shared pieces so that
 // a slide handle keeps only what it needs alive.
 struct SlideData {
     std::vector<SlideRecord> slides;
@@ -510,6 +521,8 @@ struct SharedPresentation {
     std::shared_ptr<const SlideData> slide_data;
     std::shared_ptr<const MediaMap> media;
     std::shared_ptr<const RenderContext> render_context;
+    // Charts and diagrams, for the rich text exports.
+    std::shared_ptr<const GraphicParts> graphic_parts;
 };
 
 // A paragraph's text: its runs' texts concatenated (a break is "\n").

@@ -1,0 +1,81 @@
+// Charts and SmartArt diagrams that slides show through graphic frames. Only
+// the rich text exports read them, so the loader keeps their parts as text
+// and they are parsed together the first time any of them is asked for:
+// decks that are never exported that way do not pay for them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace deckforge {
+
+// One cached point of a chart data source: its index and its text as stored.
+struct ChartPoint {
+    std::uint32_t index = 0;
+    std::string text;
+    friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
+};
+
+struct ChartSeries {
+    std::string name;  // empty when the series has none
+    // From cat (or xVal): one list per level, the innermost first; several
+    // only for multi-level categories, whose outer labels each stand at the
+    // first index they cover. Empty when the series has no categories.
+    std::vector<std::vector<ChartPoint>> category_levels;
+    // From val (or yVal).
+    std::vector<ChartPoint> values;
+    friend bool operator==(const ChartSeries&, const ChartSeries&) = default;
+};
+
+struct Chart {
+    std::optional<std::string> title;
+    // Every series of every plot, in document order.
+    std::vector<ChartSeries> series;
+    friend bool operator==(const Chart&, const Chart&) = default;
+};
+
+// One paragraph of a diagram node, at the node's depth below the root (0 for
+// the top-level nodes).
+struct DiagramLine {
+    std::uint32_t level = 0;
+    std::string text;
+    friend bool operator==(const DiagramLine&, const DiagramLine&) = default;
+};
+
+struct Diagram {
+    std::vector<DiagramLine> lines;
+    friend bool operator==(const Diagram&, const Diagram&) = default;
+};
+
+using PartTexts = std::map<std::string, std::string, std::less<>>;
+
+// Chart parts and diagram data parts by part name. Safe to share between
+// threads: the one-time parse is guarded.
+class GraphicParts {
+public:
+    GraphicParts() = default;
+    GraphicParts(PartTexts chart_parts, PartTexts diagram_parts);
+    GraphicParts(const GraphicParts&) = delete;
+    GraphicParts& operator=(const GraphicParts&) = delete;
+
+    // Null when the deck holds no such part.
+    const Chart* chart(std::string_view part_name) const;
+    const Diagram* diagram(std::string_view part_name) const;
+
+private:
+    void parse_once() const;
+
+    // Released once parsed.
+    mutable PartTexts chart_texts_;
+    mutable PartTexts diagram_texts_;
+    mutable std::once_flag parsed_;
+    mutable std::map<std::string, Chart, std::less<>> charts_;
+    mutable std::map<std::string, Diagram, std::less<>> diagrams_;
+};
+
+}  // namespace deckforge

@@ -1,0 +1,28 @@
+// Reading the chart and diagram data parts that slides name, as text, while
+// the package is open.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "package.hpp"
+#include "ppt-core/graphic_parts.hpp"
+#include "ppt-core/model.hpp"
+
+namespace deckforge {
+
+struct GraphicPartNames {
+    std::set<std::string, std::less<>> charts;
+    std::set<std::string, std::less<>> diagrams;
+};
+
+// Adds the parts named by the graphic frames among `shapes`, groups included.
+void collect_graphic_part_names(const std::vector<Shape>& shapes, GraphicPartNames& names);
+
+// The named parts that exist in the package, copied out of it; parsing waits
+// until they are first asked for.
+std::shared_ptr<const GraphicParts> read_graphic_parts(const Package& package, const GraphicPartNames& names);
+
+}  // namespace deckforge
