@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "ppt-core/ppt_core.hpp"
 #include "workpool/pool.hpp"
 
 namespace deckforge {
@@ -24,8 +25,6 @@ namespace {
 // Larger than any real slide part or embedded image; a declared size above
 // it is a decompression bomb, not a deck.
 constexpr std::uint64_t kMaxPartBytes = std::uint64_t{1} << 30;
-// The whole package is held inflated in memory at once.
-constexpr std::uint64_t kMaxPackageBytes = std::uint64_t{4} << 30;
 
 struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -138,6 +137,13 @@ CoreResult<Package> open_package(std::string_view archive_bytes) {
         std::string message = libzip_message(&error);
         zip_error_fini(&error);
         return std::unexpected(CoreError::zip("open archive: " + message));
+    }
+    // Password-protected decks and legacy .ppt files are OLE compound
+    // documents; say so rather than just "not a zip".
+    if (archive_bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        return std::unexpected(CoreError::zip(
+            "open archive: Not a zip archive: an OLE compound document (an encrypted presentation or a legacy "
+            "binary .ppt), not a ZIP package"));
     }
     zip_error_init(&error);
     // The source does not own the bytes: the caller keeps them alive for the

@@ -219,6 +219,11 @@ TEST(Loader, ReadWholeFileReportsOperatingSystemErrors) {
     const auto directory = read_whole_file("/");
     ASSERT_FALSE(directory);
     EXPECT_EQ(directory.error().io_kind(), IoKind::Other);
+
+    // A device that never ends stops at the limit instead of exhausting memory.
+    const auto endless = read_whole_file("/dev/zero", 1 << 20);
+    ASSERT_FALSE(endless);
+    EXPECT_EQ(endless.error().display(), "zip error: open archive: file exceeds the package size limit");
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ TEST(Package, BrokenArchivesFailWithTheirPrefix) {
         {"encrypted", make_zip({{"a.xml", "x"}, {"b.xml", "secret", 0, true}}), "entry 1: "},
         {"unknown method", make_zip({{"a.xml", "data", 77}}), "entry 0: "},
         {"bad checksum", bad_crc, "read a.xml: "},
+        {"OLE compound document", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
+         "open archive: Not a zip archive: an OLE compound document"},
     };
     for (const auto& c : cases) {
         const auto package = open_package(c.bytes);
