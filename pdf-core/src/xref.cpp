@@ -1,7 +1,10 @@
 // The cross-reference chain. Validation contract: the startxref search looks
 // only at the file's tail; every section offset is checked against the
 // source; a visited offset ends the chain (so /Prev loops terminate, with a
-// warning) and the chain is capped at kMaxSections sections.
+// warning) and the chain is capped at kMaxSections sections. All sections
+// together may list at most kEntriesPerObject times the object limit, so a
+// short file of cross-reference streams each declaring millions of rows
+// cannot make the chain read billions.
 #include "xref.hpp"
 
 #include <algorithm>
@@ -17,6 +20,10 @@ constexpr std::size_t kStartxrefWindow = 2048;
 // Far more incremental updates than any real file has; a longer chain is a loop
 // with changing offsets or a hostile file.
 constexpr std::size_t kMaxSections = 4095;
+// A hybrid file lists its compressed objects twice, in its table and in its
+// stream, and an update may list its objects again; no honest chain lists
+// more entries than this many per object the limit allows.
+constexpr std::uint64_t kEntriesPerObject = 2;
 // The warning code of a /Prev that leads back to a section already read.
 constexpr std::uint8_t kPrevLoopWarning = 9;
 
@@ -59,6 +66,21 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
 
     XrefSection merged;
     bool have_trailer = false;
+    std::uint64_t entries_read = 0;
+    const auto add = [&](XrefSection& section) -> Result<void> {
+        entries_read += section.entries.size();
+        if (entries_read / kEntriesPerObject > limits.objects) {
+            return std::unexpected(Error::limit_exceeded(LimitKind::Objects));
+        }
+        // Earlier sections in the chain are newer: their entries win. Nodes
+        // move across rather than being copied.
+        if (merged.entries.empty()) {
+            merged.entries.swap(section.entries);
+        } else {
+            merged.entries.merge(section.entries);
+        }
+        return {};
+    };
     std::set<std::uint64_t> visited;
     std::uint64_t offset = shifted(*startxref, header_offset);
     for (;;) {
@@ -78,13 +100,7 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
         const bool classic = source.substr(std::min<std::uint64_t>(at, source.size())).starts_with("xref");
         auto section = classic ? read_classic_table(source, at, limits) : read_xref_stream(source, at, limits, budget);
         if (!section) return std::unexpected(section.error());
-        // Earlier sections in the chain are newer: their entries win. Nodes
-        // move across rather than being copied.
-        if (merged.entries.empty()) {
-            merged.entries.swap(section->entries);
-        } else {
-            merged.entries.merge(section->entries);
-        }
+        if (auto added = add(*section); !added) return std::unexpected(added.error());
         // A hybrid file lists its compressed objects in a stream beside the table.
         if (const auto hybrid = non_negative_integer(section->trailer, "XRefStm")) {
             const std::uint64_t stream_offset = shifted(*hybrid, header_offset);
@@ -92,7 +108,7 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
                 visited.insert(stream_offset);
                 auto stream_section = read_xref_stream(source, stream_offset, limits, budget);
                 if (!stream_section) return std::unexpected(stream_section.error());
-                merged.entries.merge(stream_section->entries);
+                if (auto added = add(*stream_section); !added) return std::unexpected(added.error());
             }
         }
         if (!have_trailer) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "decode_budget.hpp"
 #include "pdf-core/document.hpp"
 #include "xref.hpp"
 
@@ -254,6 +255,29 @@ TEST(XrefChain, PrevLinksNewestFirstAndLoopsEnd) {
         EXPECT_EQ(reopened->warnings()[0].offset, target);
         EXPECT_EQ(reopened->warnings()[0].message, "cross-reference /Prev loops back to offset " + std::to_string(target));
     }
+}
+
+TEST(XrefChain, SectionsTogetherListAtMostTwiceTheObjectLimit) {
+    ReaderLimits limits;
+    limits.objects = 10;
+    // Each section lists objects 0 to 7 again and points back at the one before.
+    auto chain_of = [](int sections) {
+        std::string pdf = "%PDF-1.4\n";
+        std::size_t previous = 0;
+        for (int i = 0; i < sections; ++i) {
+            const std::size_t at = pdf.size();
+            pdf += "xref\n0 8\n";
+            for (int entry = 0; entry < 8; ++entry) pdf += "0000000000 65535 f \n";
+            pdf += "trailer\n<<" + (i > 0 ? "/Prev " + std::to_string(previous) : std::string()) + ">>\n";
+            previous = at;
+        }
+        return pdf + "startxref\n" + std::to_string(previous) + "\n%%EOF\n";
+    };
+    DecodeBudget budget(limits.decoded_total);
+    EXPECT_TRUE(read_xref_chain(chain_of(2), 0, limits, budget));
+    const auto three = read_xref_chain(chain_of(3), 0, limits, budget);
+    ASSERT_FALSE(three);
+    EXPECT_EQ(three.error().display(), "limit exceeded: objects");
 }
 
 TEST(XrefChain, StartxrefChecks) {
