@@ -1,6 +1,9 @@
 #include "loader.hpp"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "attribute_values.hpp"
@@ -123,17 +126,37 @@ public:
         // Slides are independent of each other, so they are parsed in
         // parallel; the shared layouts, masters and themes come after.
         const std::vector<std::string> slide_parts = order_slides(package_, presentation);
-        std::vector<std::optional<SlideRecord>> slides(slide_parts.size());
-        auto loop = workpool::shared_pool().for_each_index(slide_parts.size(), [&](std::size_t i) {
-            slides[i] = read_slide(slide_parts[i], lengths);
+        // A part listed several times is read once and shared by its positions.
+        std::vector<std::string_view> distinct;
+        std::vector<std::size_t> distinct_index(slide_parts.size());
+        {
+            std::map<std::string_view, std::size_t> first_seen;
+            for (std::size_t i = 0; i < slide_parts.size(); ++i) {
+                const auto [at, added] = first_seen.try_emplace(slide_parts[i], distinct.size());
+                if (added) distinct.push_back(slide_parts[i]);
+                distinct_index[i] = at->second;
+            }
+        }
+        std::vector<std::optional<SlideRecord>> read(distinct.size());
+        std::uint64_t slide_bytes = 0;
+        for (const auto part : distinct) {
+            if (const auto found = package_.find(part); found != package_.end()) slide_bytes += found->second.size();
+        }
+        auto loop = work_pool(slide_bytes).for_each_index(distinct.size(), [&](std::size_t i) {
+            read[i] = read_slide(distinct[i], lengths);
             return true;
         });
         if (!loop) return std::unexpected(CoreError::xml("parse slides: " + loop.error().message));
-        for (auto& slide : slides) {
-            if (!slide) continue;
+        std::vector<std::shared_ptr<const SlideRecord>> shared(distinct.size());
+        for (std::size_t i = 0; i < distinct.size(); ++i) {
+            if (!read[i]) continue;
             ++stats_.slides_parsed;
-            if (slide->layout_name) slide->master_name = master_of_layout(*slide->layout_name);
-            model_.slides.push_back(std::move(*slide));
+            SlideRecord& slide = *read[i];
+            if (slide.layout_name) slide.master_name = master_of_layout(*slide.layout_name);
+            shared[i] = std::make_shared<const SlideRecord>(std::move(slide));
+        }
+        for (const std::size_t index : distinct_index) {
+            if (shared[index]) model_.slides.push_back(shared[index]);
         }
         if (model_.slides.empty()) return std::unexpected(CoreError::xml("no slides could be parsed"));
 
@@ -151,7 +174,7 @@ public:
 private:
     // Touches nothing but the package, which is not modified while slides
     // are read.
-    std::optional<SlideRecord> read_slide(const std::string& part_name, const MediaLengths& lengths) const {
+    std::optional<SlideRecord> read_slide(std::string_view part_name, const MediaLengths& lengths) const {
         const auto text = part_text(package_, part_name);
         if (!text) return std::nullopt;
         std::optional<Relationships> relationships;

@@ -206,7 +206,11 @@ CoreResult<Package> open_package(std::string_view archive_bytes) {
     }
 
     std::vector<std::optional<CoreError>> failures(entries.size());
-    auto loop = workpool::shared_pool().for_each_index(entries.size(), [&](std::size_t i) {
+    std::uint64_t plain_bytes = 0;
+    for (const Entry& entry : entries) {
+        if (entry.plain) plain_bytes += entry.stat.size;
+    }
+    auto loop = work_pool(plain_bytes).for_each_index(entries.size(), [&](std::size_t i) {
         Entry& entry = entries[i];
         if (!entry.plain) return true;
         auto content = inflate_entry(entry.name, entry.stat, entry.data);
@@ -229,6 +233,12 @@ CoreResult<Package> open_package(std::string_view archive_bytes) {
         package.insert_or_assign(std::move(entry.name), std::move(entry.data));
     }
     return package;
+}
+
+workpool::Pool& work_pool(std::uint64_t bytes) {
+    // Below this, inflating or parsing on one thread beats handing work out.
+    constexpr std::uint64_t parallel_threshold = 512 * 1024;
+    return bytes >= parallel_threshold ? workpool::shared_pool() : workpool::caller_only_pool();
 }
 
 std::optional<PartText> part_text(const Package& package, std::string_view part_name) {

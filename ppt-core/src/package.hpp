@@ -12,12 +12,20 @@
 #include "ppt-core/model.hpp"
 #include "text_decode.hpp"
 
+namespace deckforge::workpool {
+class Pool;
+}
+
 namespace deckforge {
 
 // Part name (exactly as stored in the archive) to content, in byte order.
 using Package = std::map<std::string, std::string, std::less<>>;
 
 CoreResult<Package> open_package(std::string_view archive_bytes);
+
+// The pool for a loop over `bytes` of input: the shared workers when there is
+// enough to repay waking them, else the caller alone (most decks are small).
+workpool::Pool& work_pool(std::uint64_t bytes);
 
 // The part decoded as UTF-8 (invalid sequences replaced); nothing when the
 // part does not exist. The text may point into the package.

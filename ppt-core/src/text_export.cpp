@@ -115,7 +115,7 @@ std::string slide_text(const SlideRecord& slide) {
     return text;
 }
 
-std::string presentation_text(const std::vector<SlideRecord>& slides) {
+std::string presentation_text(const SlideList& slides) {
     std::string out;
     for (std::size_t i = 0; i < slides.size(); ++i) {
         if (i > 0) out += "\n\n";
@@ -127,7 +127,7 @@ std::string presentation_text(const std::vector<SlideRecord>& slides) {
     return out;
 }
 
-std::string presentation_markdown(const std::vector<SlideRecord>& slides) {
+std::string presentation_markdown(const SlideList& slides) {
     std::string out;
     for (std::size_t i = 0; i < slides.size(); ++i) {
         if (i > 0) out += "\n\n";

@@ -101,11 +101,15 @@ TEST(Loader, SkipsSlidesWhoseRelationshipOrPartIsMissing) {
     parts["ppt/_rels/presentation.xml.rels"] = rels(relationship("rId1", "slide", "slides/slide1.xml") +
                                                     relationship("rId2", "slide", "slides/slide2.xml") +
                                                     relationship("rId7", "slide", "slides/slide7.xml"));
-    const auto model = load(parts);
+    LoadStats stats;
+    const auto model = load(parts, &stats);
     ASSERT_TRUE(model);
     // slide1 is listed twice and loads twice; rId404 and the missing slide7 are skipped.
     EXPECT_EQ(layout_names(*model),
               (std::vector<std::string>{"slideLayout2.xml", "slideLayout1.xml", "slideLayout2.xml"}));
+    // ...but is parsed once, both positions sharing one record.
+    EXPECT_EQ(stats.slides_parsed, 2u);
+    EXPECT_EQ(&model->slides[0], &model->slides[2]);
 }
 
 TEST(Loader, FallsBackToNumericPartOrderWithoutPresentationRelationships) {

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -492,8 +495,60 @@ struct SlideSize {
     friend bool operator==(const SlideSize&, const SlideSize&) = default;
 };
 
+// The slides in presentation order. A slide part listed several times is
+// parsed once and shared by every position that lists it.
+class SlideList {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = SlideRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const SlideRecord*;
+        using reference = const SlideRecord&;
+
+        const_iterator() = default;
+        explicit const_iterator(std::vector<std::shared_ptr<const SlideRecord>>::const_iterator at) : at_(at) {}
+        const SlideRecord& operator*() const { return **at_; }
+        const SlideRecord* operator->() const { return at_->get(); }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++at_;
+            return before;
+        }
+        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+    private:
+        std::vector<std::shared_ptr<const SlideRecord>>::const_iterator at_;
+    };
+
+    SlideList() = default;
+    // Each record in a position of its own (tests and hand-built models).
+    SlideList(std::initializer_list<SlideRecord> records) : SlideList(std::vector<SlideRecord>(records)) {}
+    SlideList(std::vector<SlideRecord> records) {  // NOLINT: implicit on purpose
+        items_.reserve(records.size());
+        for (auto& record : records) push_back(std::move(record));
+    }
+
+    void push_back(SlideRecord record) { items_.push_back(std::make_shared<const SlideRecord>(std::move(record))); }
+    void push_back(std::shared_ptr<const SlideRecord> shared) { items_.push_back(std::move(shared)); }
+
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const SlideRecord& operator[](std::size_t index) const { return *items_[index]; }
+    const_iterator begin() const { return const_iterator(items_.begin()); }
+    const_iterator end() const { return const_iterator(items_.end()); }
+
+private:
+    std::vector<std::shared_ptr<const SlideRecord>> items_;
+};
+
 struct PresentationModel {
-    std::vector<SlideRecord> slides;
+    SlideList slides;
     SlideSize slide_size;
     MediaMap media;
     std::map<std::string, LayoutRecord, std::less<>> layouts;
@@ -506,7 +561,7 @@ struct PresentationModel {
 // After loading, the model is held as separately shared pieces so that
 // a slide handle keeps only what it needs alive.
 struct SlideData {
-    std::vector<SlideRecord> slides;
+    SlideList slides;
     SlideSize slide_size;
 };
 

@@ -13,9 +13,9 @@ namespace deckforge {
 std::string slide_text(const SlideRecord& slide);
 
 // Plain text: one "--- slide N ---" block per slide, notes included.
-std::string presentation_text(const std::vector<SlideRecord>& slides);
+std::string presentation_text(const SlideList& slides);
 
 // Markdown: one "## Slide N" section per slide, tables as GFM or HTML.
-std::string presentation_markdown(const std::vector<SlideRecord>& slides);
+std::string presentation_markdown(const SlideList& slides);
 
 }  // namespace deckforge

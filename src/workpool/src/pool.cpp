@@ -126,4 +126,9 @@ Pool& shared_pool() {
     return *pool;
 }
 
+Pool& caller_only_pool() {
+    static Pool pool(0);
+    return pool;
+}
+
 }  // namespace deckforge::workpool

@@ -58,6 +58,10 @@ private:
 // after fork gets a pool of its own.
 Pool& shared_pool();
 
+// A pool without workers: its loops run on their caller. For work too small
+// to repay waking other threads.
+Pool& caller_only_pool();
+
 // Maps fn over 0..count-1 on the pool. fn returns std::expected<T, E>; the
 // results come back in index order, or the error of the failing index that
 // was recorded first, after which no new index is started. A body that
