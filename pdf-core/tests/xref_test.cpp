@@ -132,6 +132,19 @@ TEST(Open, AnEntryMustLeadToTheObjectItNames) {
     EXPECT_EQ(document->save({}).error().kind(), ErrorKind::Xref) << "a full save does not copy object 1 under three numbers";
 }
 
+TEST(Open, ABogusOffsetDoesNotCutAnotherObjectShort) {
+    // Object 4's entry points into object 3, at the "0 R" of its reference.
+    std::string pdf = make_pdf({kMinimal[0], kMinimal[1], "5 0 R", "null", "(five)"});
+    const std::size_t reference = pdf.find("5 0 R") + 2;
+    const std::string digits = std::to_string(reference);
+    const std::size_t entry_4 = pdf.find("xref\n0 6\n") + 9 + 4 * 20;
+    pdf.replace(entry_4, 10, std::string(10 - digits.size(), '0') + digits);
+    auto document = open_text(pdf);
+    ASSERT_TRUE(document) << document.error().display();
+    EXPECT_EQ(document->get(4).error().message(), "malformed object at xref offset");
+    EXPECT_EQ(**document->get(3), Object{(Reference{5, 0})});
+}
+
 TEST(Open, NestedObjectsCostAFewPassesOfTheFile) {
     // Each object begins inside the previous one's string, "3 0 obj (4 0 obj
     // (5 0 obj (...)))", and the table lists every one of them: read whole,

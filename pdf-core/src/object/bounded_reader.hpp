@@ -25,20 +25,24 @@ public:
     BoundedObjectReader(std::string_view source, std::vector<std::uint64_t> starts, std::uint64_t max_depth);
 
     // Runs `parse` (ObjectParser& → Result<T>) on a parser placed at
-    // `offset`, as described above. Only an UnexpectedEof short of the end
-    // of the file earns the second attempt.
+    // `offset`, as described above. A parse that ran into its bound earns
+    // the second attempt: one that failed there with UnexpectedEof, or one
+    // that succeeded only at the bound and may have been cut short (a
+    // number, a reference, or an object without "endobj").
     template <class Parse>
     auto read(std::size_t offset, Parse&& parse) -> decltype(parse(std::declval<ObjectParser&>())) {
         const std::size_t bound = next_start_after(offset);
         ObjectParser bounded(source_, offset, bound, max_depth_);
         auto parsed = parse(bounded);
-        if (parsed || parsed.error().kind() != ErrorKind::UnexpectedEof || bound >= source_.size()) return parsed;
+        const bool cut = parsed ? bounded.position() >= bound : parsed.error().kind() == ErrorKind::UnexpectedEof;
+        if (!cut || bound >= source_.size()) return parsed;
         const std::uint64_t granted = take(source_.size() - offset);
         if (granted == 0) return parsed;
         ObjectParser longer(source_, offset, offset + static_cast<std::size_t>(granted), max_depth_);
-        parsed = parse(longer);
-        if (parsed) give_back(granted - (longer.position() - offset));
-        return parsed;
+        auto again = parse(longer);
+        if (!again) return parsed;
+        give_back(granted - (longer.position() - offset));
+        return again;
     }
 
 private:
