@@ -29,7 +29,8 @@ Result<DecodedStream> DecodeBudget::decode(const Dictionary& dict, std::string_v
 
 void DecodeBudget::use(std::uint64_t bytes) {
     std::uint64_t current = remaining_.load(std::memory_order_relaxed);
-    while (!remaining_.compare_exchange_weak(current, current > bytes ? current - bytes : 0, std::memory_order_relaxed)) {
+    while (!remaining_.compare_exchange_weak(current, current > bytes ? current - bytes : 0,
+                                             std::memory_order_relaxed)) {
     }
 }
 

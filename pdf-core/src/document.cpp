@@ -17,7 +17,9 @@ Document::Document(DocumentParts parts)
     if (!parts_.source) parts_.source = std::make_shared<const std::string>();
     std::vector<std::uint64_t> starts;
     for (const auto& [num, entry] : parts_.xref) {
-        if (const auto* in_use = std::get_if<InUseEntry>(&entry)) starts.push_back(shifted(in_use->offset, parts_.header_offset));
+        if (const auto* in_use = std::get_if<InUseEntry>(&entry)) {
+            starts.push_back(shifted(in_use->offset, parts_.header_offset));
+        }
     }
     object_reader_ = std::make_shared<BoundedObjectReader>(source(), std::move(starts), parts_.limits.recursion_depth);
 }

@@ -6,7 +6,10 @@ namespace deckforge::pdf {
 
 BoundedObjectReader::BoundedObjectReader(std::string_view source, std::vector<std::uint64_t> starts,
                                          std::uint64_t max_depth)
-    : source_(source), starts_(std::move(starts)), max_depth_(max_depth), long_parse_budget_(kLongParsePasses * source.size()) {
+    : source_(source),
+      starts_(std::move(starts)),
+      max_depth_(max_depth),
+      long_parse_budget_(kLongParsePasses * source.size()) {
     std::sort(starts_.begin(), starts_.end());
     starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
 }
@@ -26,6 +29,8 @@ std::uint64_t BoundedObjectReader::take(std::uint64_t wanted) {
     return granted;
 }
 
-void BoundedObjectReader::give_back(std::uint64_t bytes) { long_parse_budget_.fetch_add(bytes, std::memory_order_relaxed); }
+void BoundedObjectReader::give_back(std::uint64_t bytes) {
+    long_parse_budget_.fetch_add(bytes, std::memory_order_relaxed);
+}
 
 }  // namespace deckforge::pdf

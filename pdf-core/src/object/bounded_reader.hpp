@@ -6,7 +6,7 @@
 // (a stream whose data happens to hold "N G obj", a damaged offset) is
 // parsed again up to the end of the file, out of a budget of kLongParsePasses
 // times the file's size shared by every object; once it is spent, such
-// objects fail as they did within their bound.
+// objects keep what their bounded parse gave, usually an error.
 #pragma once
 
 #include <atomic>
