@@ -35,6 +35,26 @@ std::optional<std::uint64_t> non_negative_integer(const Dictionary& dict, std::s
     return static_cast<std::uint64_t>(*integer);
 }
 
+// Moves the entries of an older section into `newer` where it has none for
+// that number. Both maps are walked once in order, so merging sections of
+// millions of entries costs no more than reading them.
+void merge_older(std::map<std::uint32_t, XrefEntry>& older, std::map<std::uint32_t, XrefEntry>& newer) {
+    if (newer.empty()) {
+        newer.swap(older);
+        return;
+    }
+    auto position = newer.begin();
+    for (auto entry = older.begin(); entry != older.end();) {
+        while (position != newer.end() && position->first < entry->first) ++position;
+        if (position != newer.end() && position->first == entry->first) {
+            ++entry;
+            continue;
+        }
+        // Inserting just before the first larger key is constant time.
+        newer.insert(position, older.extract(entry++));
+    }
+}
+
 }  // namespace
 
 Result<std::uint64_t> find_startxref(std::string_view source) {
@@ -66,20 +86,13 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
 
     XrefSection merged;
     bool have_trailer = false;
-    std::uint64_t entries_read = 0;
-    const auto add = [&](XrefSection& section) -> Result<void> {
-        entries_read += section.entries.size();
-        if (entries_read / kEntriesPerObject > limits.objects) {
-            return std::unexpected(Error::limit_exceeded(LimitKind::Objects));
-        }
-        // Earlier sections in the chain are newer: their entries win. Nodes
-        // move across rather than being copied.
-        if (merged.entries.empty()) {
-            merged.entries.swap(section.entries);
-        } else {
-            merged.entries.merge(section.entries);
-        }
-        return {};
+    // What the sections still to come may list; each reader refuses more
+    // before it decodes or stores anything.
+    std::uint64_t allowance =
+        limits.objects > kAnyEntryCount / kEntriesPerObject ? kAnyEntryCount : kEntriesPerObject * limits.objects;
+    const auto add = [&](XrefSection& section) {
+        allowance -= std::min<std::uint64_t>(allowance, section.entries.size());
+        merge_older(section.entries, merged.entries);
     };
     std::set<std::uint64_t> visited;
     std::uint64_t offset = shifted(*startxref, header_offset);
@@ -98,17 +111,18 @@ Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t heade
             ++at;
         }
         const bool classic = source.substr(std::min<std::uint64_t>(at, source.size())).starts_with("xref");
-        auto section = classic ? read_classic_table(source, at, limits) : read_xref_stream(source, at, limits, budget);
+        auto section = classic ? read_classic_table(source, at, limits, allowance)
+                               : read_xref_stream(source, at, limits, budget, allowance);
         if (!section) return std::unexpected(section.error());
-        if (auto added = add(*section); !added) return std::unexpected(added.error());
+        add(*section);
         // A hybrid file lists its compressed objects in a stream beside the table.
         if (const auto hybrid = non_negative_integer(section->trailer, "XRefStm")) {
             const std::uint64_t stream_offset = shifted(*hybrid, header_offset);
             if (!visited.contains(stream_offset)) {
                 visited.insert(stream_offset);
-                auto stream_section = read_xref_stream(source, stream_offset, limits, budget);
+                auto stream_section = read_xref_stream(source, stream_offset, limits, budget, allowance);
                 if (!stream_section) return std::unexpected(stream_section.error());
-                if (auto added = add(*stream_section); !added) return std::unexpected(added.error());
+                add(*stream_section);
             }
         }
         if (!have_trailer) {

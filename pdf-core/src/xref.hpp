@@ -23,13 +23,19 @@ Result<std::uint64_t> find_startxref(std::string_view source);
 
 class DecodeBudget;
 
-// A classic "xref" table and its trailer, starting at `offset`.
-Result<XrefSection> read_classic_table(std::string_view source, std::uint64_t offset, const ReaderLimits& limits);
+// Most entries one section may list when the caller sets no allowance.
+inline constexpr std::uint64_t kAnyEntryCount = UINT64_MAX;
+
+// A classic "xref" table and its trailer, starting at `offset`. Listing more
+// than `max_entries` entries fails with LimitExceeded (Objects).
+Result<XrefSection> read_classic_table(std::string_view source, std::uint64_t offset, const ReaderLimits& limits,
+                                       std::uint64_t max_entries = kAnyEntryCount);
 
 // A cross-reference stream at `offset`; its dictionary is the trailer. Its
-// data is decoded within `budget`.
+// data is decoded within `budget`; declaring more than `max_entries` entries
+// fails with LimitExceeded (Objects) before anything is decoded.
 Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offset, const ReaderLimits& limits,
-                                     DecodeBudget& budget);
+                                     DecodeBudget& budget, std::uint64_t max_entries = kAnyEntryCount);
 
 // Every section from startxref back through /Prev, merged newest first.
 Result<XrefSection> read_xref_chain(std::string_view source, std::uint64_t header_offset, const ReaderLimits& limits,

@@ -25,7 +25,7 @@ std::optional<std::uint64_t> non_negative(const Object& object) {
 }  // namespace
 
 Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offset, const ReaderLimits& limits,
-                                     DecodeBudget& budget) {
+                                     DecodeBudget& budget, std::uint64_t max_entries) {
     auto fail = [&](const char* message) { return std::unexpected(Error::xref(offset, message)); };
     if (offset > source.size()) return fail("xref stream offset past end of file");
     ObjectParser parser(source, static_cast<std::size_t>(offset), std::string_view::npos, limits.recursion_depth);
@@ -70,7 +70,8 @@ Result<XrefSection> read_xref_stream(std::string_view source, std::uint64_t offs
     std::uint64_t rows = 0;
     for (const auto& [start, count] : subsections) {
         if (count == 0) continue;
-        if (start >= limits.objects || count > limits.objects - start || count > limits.objects - rows) {
+        if (start >= limits.objects || count > limits.objects - start || count > limits.objects - rows ||
+            count > max_entries - rows) {
             return std::unexpected(Error::limit_exceeded(LimitKind::Objects));
         }
         rows += count;

@@ -79,13 +79,15 @@ std::uint64_t shifted(std::uint64_t offset, std::uint64_t base) {
                                                                       : offset + base;
 }
 
-Result<XrefSection> read_classic_table(std::string_view source, std::uint64_t offset, const ReaderLimits& limits) {
+Result<XrefSection> read_classic_table(std::string_view source, std::uint64_t offset, const ReaderLimits& limits,
+                                       std::uint64_t max_entries) {
     TableReader reader(source, offset);
     if (!reader.looking_at("xref")) return std::unexpected(reader.fail("expected 'xref' keyword"));
     reader.advance(4);
     reader.skip_whitespace();
 
     XrefSection section;
+    std::uint64_t listed = 0;
     for (;;) {
         if (reader.looking_at("trailer")) {
             reader.advance(7);
@@ -108,9 +110,11 @@ Result<XrefSection> read_classic_table(std::string_view source, std::uint64_t of
         if (*start > std::numeric_limits<std::uint32_t>::max()) {
             return std::unexpected(reader.fail("subsection start out of range"));
         }
-        if (*count > 0 && (*start >= limits.objects || *count > limits.objects - *start)) {
+        if (*count > 0 &&
+            (*start >= limits.objects || *count > limits.objects - *start || *count > max_entries - listed)) {
             return std::unexpected(Error::limit_exceeded(LimitKind::Objects));
         }
+        listed += *count;
         if (*count > reader.remaining() / kShortestEntry) {
             return std::unexpected(reader.fail("subsection declares more entries than the file holds"));
         }
