@@ -160,7 +160,7 @@ public:
         }
         if (model_.slides.empty()) return std::unexpected(CoreError::xml("no slides could be parsed"));
 
-        for (const auto& slide : model_.slides) share_dependencies(slide);
+        for (const auto& slide : model_.slides) collect_render_sources(slide);
 
         model_.slide_size = presentation.slide_size;
         model_.default_text_style = std::move(presentation.default_text_style);
@@ -210,47 +210,36 @@ private:
         return found->second;
     }
 
-    void share_dependencies(const SlideRecord& slide) {
-        if (slide.layout_name && !model_.layouts.contains(*slide.layout_name)) {
-            const std::string part_name = std::string(kLayoutFolder) + *slide.layout_name;
-            if (const auto text = part_text(package_, part_name)) {
-                ParsedPart parsed = parse_part(text->view(), nullptr, no_media_);
-                ++stats_.layouts_parsed;
-                LayoutRecord layout;
-                layout.shapes = std::move(parsed.shapes);
-                layout.color_map_override = std::move(parsed.color_map_override);
-                layout.background = std::move(parsed.background);
-                layout.master_name = master_of_layout(*slide.layout_name);
-                model_.layouts.emplace(*slide.layout_name, std::move(layout));
+    // Copies out the layout, master and theme a slide is drawn with; they
+    // are parsed when a slide is first drawn.
+    void collect_render_sources(const SlideRecord& slide) {
+        if (!slide.layout_name) return;
+        RenderSources& sources = model_.render_sources;
+        const std::string& layout_name = *slide.layout_name;
+        if (!sources.layouts.contains(layout_name)) {
+            if (const auto text = part_text(package_, std::string(kLayoutFolder) + layout_name)) {
+                sources.layouts.emplace(layout_name, RenderSources::Part{std::string(text->view()),
+                                                                         master_of_layout(layout_name)});
             }
         }
-        if (!slide.layout_name) return;
-        const auto layout = model_.layouts.find(*slide.layout_name);
-        if (layout == model_.layouts.end() || !layout->second.master_name) return;
-        const std::string& master_name = *layout->second.master_name;
+        const auto layout = sources.layouts.find(layout_name);
+        if (layout == sources.layouts.end() || !layout->second.parent) return;
+        const std::string& master_name = *layout->second.parent;
 
-        if (!model_.masters.contains(master_name)) {
+        if (!sources.masters.contains(master_name)) {
             const std::string part_name = std::string(kMasterFolder) + master_name;
             if (const auto text = part_text(package_, part_name)) {
-                ParsedPart parsed = parse_part(text->view(), nullptr, no_media_);
-                ++stats_.masters_parsed;
-                MasterRecord master;
-                master.shapes = std::move(parsed.shapes);
-                master.color_map = std::move(parsed.color_map);
-                master.background = std::move(parsed.background);
-                master.text_styles = std::move(parsed.text_styles);
-                master.theme_name = related_file_name(package_, part_name, "theme");
-                model_.masters.emplace(master_name, std::move(master));
+                sources.masters.emplace(master_name, RenderSources::Part{std::string(text->view()),
+                                                                         related_file_name(package_, part_name, "theme")});
             }
         }
-        const auto master = model_.masters.find(master_name);
-        if (master == model_.masters.end() || !master->second.theme_name) return;
-        const std::string& theme_name = *master->second.theme_name;
+        const auto master = sources.masters.find(master_name);
+        if (master == sources.masters.end() || !master->second.parent) return;
+        const std::string& theme_name = *master->second.parent;
 
-        if (!model_.themes.contains(theme_name)) {
+        if (!sources.themes.contains(theme_name)) {
             if (const auto text = part_text(package_, std::string(kThemeFolder) + theme_name)) {
-                model_.themes.emplace(theme_name, parse_theme(text->view()));
-                ++stats_.themes_parsed;
+                sources.themes.emplace(theme_name, std::string(text->view()));
             }
         }
     }
@@ -258,7 +247,6 @@ private:
     Package& package_;
     LoadStats& stats_;
     PresentationModel model_;
-    const MediaLengths no_media_;
     std::map<std::string, std::optional<std::string>, std::less<>> layout_masters_;
 };
 

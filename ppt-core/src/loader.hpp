@@ -9,12 +9,10 @@
 
 namespace deckforge {
 
-// How often each kind of part was parsed during one load.
+// How often slide parts were parsed during one load (layouts, masters and
+// themes wait until a slide is drawn).
 struct LoadStats {
     std::size_t slides_parsed = 0;
-    std::size_t layouts_parsed = 0;
-    std::size_t masters_parsed = 0;
-    std::size_t themes_parsed = 0;
 };
 
 CoreResult<PresentationModel> load_presentation(std::string_view package_bytes, LoadStats* stats);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "loader.hpp"
 #include "ppt-core/ppt_core.hpp"
@@ -82,16 +84,30 @@ TEST(Loader, OrdersSlidesBySlideIdListAndChainsLayoutsMastersThemes) {
     for (const auto& slide : model->slides) EXPECT_EQ(slide.master_name, "slideMaster1.xml");
     EXPECT_EQ(model->slide_size.cx, 12192000);
     EXPECT_EQ(model->slide_size.cy, 6858000);
-    ASSERT_EQ(model->layouts.size(), 2u);
-    EXPECT_EQ(model->layouts.at("slideLayout1.xml").master_name, "slideMaster1.xml");
-    ASSERT_EQ(model->masters.size(), 1u);
-    EXPECT_EQ(model->masters.at("slideMaster1.xml").theme_name, "theme1.xml");
-    EXPECT_TRUE(model->themes.contains("theme1.xml"));
-    // Shared parts are parsed once however many slides use them.
+    const LazyRenderContext parsed(model->render_sources, model->default_text_style);
+    const RenderContext& context = parsed.get();
+    ASSERT_EQ(context.layouts.size(), 2u);
+    EXPECT_EQ(context.layouts.at("slideLayout1.xml").master_name, "slideMaster1.xml");
+    ASSERT_EQ(context.masters.size(), 1u);
+    EXPECT_EQ(context.masters.at("slideMaster1.xml").theme_name, "theme1.xml");
+    EXPECT_TRUE(context.themes.contains("theme1.xml"));
     EXPECT_EQ(stats.slides_parsed, 3u);
-    EXPECT_EQ(stats.layouts_parsed, 2u);
-    EXPECT_EQ(stats.masters_parsed, 1u);
-    EXPECT_EQ(stats.themes_parsed, 1u);
+}
+
+// Layouts, masters and themes are parsed on first need, once, whichever of
+// several threads asks first.
+TEST(Loader, RenderContextIsParsedOnceOnFirstNeed) {
+    auto model = load(three_slide_deck());
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->render_sources.layouts.at("slideLayout2.xml").xml, "<p:sldLayout/>");
+    const SharedPresentation shared = share_model(std::move(*model));
+    std::vector<const RenderContext*> seen(4);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& slot : seen) threads.emplace_back([&] { slot = &shared.render_context->get(); });
+    }
+    for (const auto* context : seen) EXPECT_EQ(context, seen[0]);
+    EXPECT_EQ(seen[0]->layouts.size(), 2u);
 }
 
 TEST(Loader, SkipsSlidesWhoseRelationshipOrPartIsMissing) {
@@ -199,9 +215,11 @@ TEST(Loader, NotesLayoutsAndMastersMayBeAbsent) {
     EXPECT_EQ(s2.master_name, std::nullopt);
     EXPECT_EQ(s3.layout_name, "slideLayout1.xml");
     EXPECT_EQ(s3.notes, std::nullopt);
-    EXPECT_FALSE(model->layouts.contains("gone.xml"));
-    EXPECT_TRUE(model->themes.empty());
-    EXPECT_EQ(model->masters.at("slideMaster1.xml").theme_name, "theme1.xml");
+    const LazyRenderContext parsed(model->render_sources, model->default_text_style);
+    const RenderContext& context = parsed.get();
+    EXPECT_FALSE(context.layouts.contains("gone.xml"));
+    EXPECT_TRUE(context.themes.empty());
+    EXPECT_EQ(context.masters.at("slideMaster1.xml").theme_name, "theme1.xml");
 }
 
 TEST(Loader, MediaMapMovesIntoTheModel) {

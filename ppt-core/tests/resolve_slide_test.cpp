@@ -732,7 +732,7 @@ TEST(ResolveSlide, LoadedDeck) {
     auto loaded = load_presentation(testing::make_package(parts));
     ASSERT_TRUE(loaded.has_value()) << loaded.error().display();
     const SharedPresentation shared = share_model(std::move(*loaded));
-    const ResolvedSlide resolved = resolve_slide(*shared.render_context, shared.slide_data->slides[0], 0);
+    const ResolvedSlide resolved = resolve_slide(shared.render_context->get(), shared.slide_data->slides[0], 0);
 
     ASSERT_EQ(resolved.shapes.size(), 1U);
     const ResolvedTextShape& title = shape_as<ResolvedTextShape>(resolved, 0);

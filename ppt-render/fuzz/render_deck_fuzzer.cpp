@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto model = load_presentation(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!model) return 0;
     const SharedPresentation shared = share_model(std::move(*model));
-    const auto pdf = render::render_presentation(*shared.slide_data, *shared.media, *shared.render_context, {});
+    const auto pdf = render::render_presentation(*shared.slide_data, *shared.media, shared.render_context->get(), {});
     // Assembly fails only on internal faults, never on deck content.
     if (!pdf || !std::string_view(pdf->pdf).starts_with("%PDF-1.7")) std::abort();
     return 0;

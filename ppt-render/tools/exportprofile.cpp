@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     double best_total = std::numeric_limits<double>::infinity();
     std::size_t pdf_bytes = 0;
     for (int run = 0; run < runs; ++run) {
-        auto pdf = render::render_presentation(*deck.slide_data, *deck.media, *deck.render_context, {});
+        auto pdf = render::render_presentation(*deck.slide_data, *deck.media, deck.render_context->get(), {});
         if (!pdf) {
             std::fprintf(stderr, "exportprofile: %s\n", pdf.error().display().c_str());
             return 1;

@@ -65,7 +65,7 @@ std::optional<std::string> render(PyObject* self, const FontMap& font_map) {
     CoreResult<render::RenderedPdf> rendered = std::unexpected(CoreError::render("not rendered"));
     {
         GilRelease release;
-        rendered = render::render_presentation(*shared.slide_data, *shared.media, *shared.render_context, font_map);
+        rendered = render::render_presentation(*shared.slide_data, *shared.media, shared.render_context->get(), font_map);
     }
     if (!rendered) {
         raise_core_error(rendered.error());

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -547,13 +548,24 @@ private:
     std::vector<std::shared_ptr<const SlideRecord>> items_;
 };
 
+// The layouts, masters and themes the slides name, as read from the
+// package, each with the part it names in turn (a layout's master, a
+// master's theme). Parsed only when a slide is first drawn.
+struct RenderSources {
+    struct Part {
+        std::string xml;
+        std::optional<std::string> parent;
+    };
+    std::map<std::string, Part, std::less<>> layouts;
+    std::map<std::string, Part, std::less<>> masters;
+    std::map<std::string, std::string, std::less<>> themes;
+};
+
 struct PresentationModel {
     SlideList slides;
     SlideSize slide_size;
     MediaMap media;
-    std::map<std::string, LayoutRecord, std::less<>> layouts;
-    std::map<std::string, MasterRecord, std::less<>> masters;
-    std::map<std::string, Theme, std::less<>> themes;
+    RenderSources render_sources;
     std::optional<ListStyle> default_text_style;
     std::shared_ptr<const GraphicParts> graphic_parts;
 };
@@ -572,10 +584,27 @@ struct RenderContext {
     std::optional<ListStyle> default_text_style;
 };
 
+// The render context of a presentation, parsed from its sources on the
+// first get(), once, whichever thread asks first. Each part is parsed once
+// and gives what parsing it at open gave.
+class LazyRenderContext {
+public:
+    LazyRenderContext(RenderSources sources, std::optional<ListStyle> default_text_style);
+    LazyRenderContext(const LazyRenderContext&) = delete;
+    LazyRenderContext& operator=(const LazyRenderContext&) = delete;
+
+    const RenderContext& get() const;
+
+private:
+    mutable std::once_flag parsed_;
+    mutable RenderSources sources_;  // released once parsed
+    mutable RenderContext context_;
+};
+
 struct SharedPresentation {
     std::shared_ptr<const SlideData> slide_data;
     std::shared_ptr<const MediaMap> media;
-    std::shared_ptr<const RenderContext> render_context;
+    std::shared_ptr<const LazyRenderContext> render_context;
     // Charts and diagrams, for the rich text exports.
     std::shared_ptr<const GraphicParts> graphic_parts;
 };

@@ -1,0 +1,55 @@
+// Parsing the layouts, masters and themes of a presentation on first need:
+// a deck opened only for its text never pays for them.
+#include <utility>
+
+#include "part_parser.hpp"
+#include "ppt-core/model.hpp"
+#include "theme.hpp"
+
+namespace deckforge {
+
+namespace {
+
+RenderContext parse_sources(const RenderSources& sources, std::optional<ListStyle> default_text_style) {
+    const MediaLengths no_media;
+    RenderContext context;
+    for (const auto& [name, part] : sources.layouts) {
+        ParsedPart parsed = parse_part(part.xml, nullptr, no_media);
+        LayoutRecord layout;
+        layout.shapes = std::move(parsed.shapes);
+        layout.color_map_override = std::move(parsed.color_map_override);
+        layout.background = std::move(parsed.background);
+        layout.master_name = part.parent;
+        context.layouts.emplace(name, std::move(layout));
+    }
+    for (const auto& [name, part] : sources.masters) {
+        ParsedPart parsed = parse_part(part.xml, nullptr, no_media);
+        MasterRecord master;
+        master.shapes = std::move(parsed.shapes);
+        master.color_map = std::move(parsed.color_map);
+        master.background = std::move(parsed.background);
+        master.text_styles = std::move(parsed.text_styles);
+        master.theme_name = part.parent;
+        context.masters.emplace(name, std::move(master));
+    }
+    for (const auto& [name, xml] : sources.themes) context.themes.emplace(name, parse_theme(xml));
+    context.default_text_style = std::move(default_text_style);
+    return context;
+}
+
+}  // namespace
+
+LazyRenderContext::LazyRenderContext(RenderSources sources, std::optional<ListStyle> default_text_style)
+    : sources_(std::move(sources)) {
+    context_.default_text_style = std::move(default_text_style);
+}
+
+const RenderContext& LazyRenderContext::get() const {
+    std::call_once(parsed_, [this] {
+        context_ = parse_sources(sources_, std::move(context_.default_text_style));
+        sources_ = {};
+    });
+    return context_;
+}
+
+}  // namespace deckforge
