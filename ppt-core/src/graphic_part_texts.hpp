@@ -1,5 +1,5 @@
-// Reading the chart and diagram data parts that slides name, as text, while
-// the package is open.
+// Taking the chart and diagram data parts that slides name out of the package
+// while it is open.
 #pragma once
 
 #include <memory>
@@ -21,8 +21,9 @@ struct GraphicPartNames {
 // Adds the parts named by the graphic frames among `shapes`, groups included.
 void collect_graphic_part_names(const std::vector<Shape>& shapes, GraphicPartNames& names);
 
-// The named parts that exist in the package, copied out of it; parsing waits
-// until they are first asked for.
-std::shared_ptr<const GraphicParts> read_graphic_parts(const Package& package, const GraphicPartNames& names);
+// The named parts that exist in the package, their bytes moved out of it
+// (nothing else reads them) so that open neither copies nor decodes them;
+// decoding and parsing wait until they are first asked for.
+std::shared_ptr<const GraphicParts> take_graphic_parts(Package& package, const GraphicPartNames& names);
 
 }  // namespace deckforge

@@ -5,6 +5,7 @@
 #include "chart_part.hpp"
 #include "diagram_part.hpp"
 #include "graphic_part_texts.hpp"
+#include "text_decode.hpp"
 
 namespace deckforge {
 
@@ -16,25 +17,29 @@ const Record* find_in(const std::map<std::string, Record, std::less<>>& records,
     return found == records.end() ? nullptr : &found->second;
 }
 
-PartTexts read_texts(const Package& package, const std::set<std::string, std::less<>>& names) {
-    PartTexts texts;
+PartBytes take_parts(Package& package, const std::set<std::string, std::less<>>& names) {
+    PartBytes parts;
     for (const auto& name : names) {
-        if (const auto text = part_text(package, name)) texts.emplace(name, std::string(text->view()));
+        if (const auto found = package.find(name); found != package.end()) parts.emplace(name, std::move(found->second));
     }
-    return texts;
+    return parts;
 }
 
 }  // namespace
 
-GraphicParts::GraphicParts(PartTexts chart_parts, PartTexts diagram_parts)
-    : chart_texts_(std::move(chart_parts)), diagram_texts_(std::move(diagram_parts)) {}
+GraphicParts::GraphicParts(PartBytes chart_parts, PartBytes diagram_parts)
+    : chart_bytes_(std::move(chart_parts)), diagram_bytes_(std::move(diagram_parts)) {}
 
 void GraphicParts::parse_once() const {
     std::call_once(parsed_, [this] {
-        for (const auto& [name, text] : chart_texts_) charts_.emplace(name, parse_chart_part(text));
-        for (const auto& [name, text] : diagram_texts_) diagrams_.emplace(name, parse_diagram_data(text));
-        chart_texts_.clear();
-        diagram_texts_.clear();
+        for (const auto& [name, bytes] : chart_bytes_) {
+            charts_.emplace(name, parse_chart_part(PartText::decode(bytes).view()));
+        }
+        for (const auto& [name, bytes] : diagram_bytes_) {
+            diagrams_.emplace(name, parse_diagram_data(PartText::decode(bytes).view()));
+        }
+        chart_bytes_.clear();
+        diagram_bytes_.clear();
     });
 }
 
@@ -59,8 +64,8 @@ void collect_graphic_part_names(const std::vector<Shape>& shapes, GraphicPartNam
     }
 }
 
-std::shared_ptr<const GraphicParts> read_graphic_parts(const Package& package, const GraphicPartNames& names) {
-    return std::make_shared<const GraphicParts>(read_texts(package, names.charts), read_texts(package, names.diagrams));
+std::shared_ptr<const GraphicParts> take_graphic_parts(Package& package, const GraphicPartNames& names) {
+    return std::make_shared<const GraphicParts>(take_parts(package, names.charts), take_parts(package, names.diagrams));
 }
 
 }  // namespace deckforge

@@ -166,7 +166,7 @@ public:
         model_.default_text_style = std::move(presentation.default_text_style);
         GraphicPartNames graphic_names;
         for (const auto& slide : model_.slides) collect_graphic_part_names(slide.shapes, graphic_names);
-        model_.graphic_parts = read_graphic_parts(package_, graphic_names);
+        model_.graphic_parts = take_graphic_parts(package_, graphic_names);
         model_.media = take_media_map(package_);
         return std::move(model_);
     }

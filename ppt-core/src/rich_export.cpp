@@ -1,6 +1,7 @@
 #include "ppt-core/rich_export.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <variant>

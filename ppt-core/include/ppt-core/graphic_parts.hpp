@@ -52,14 +52,15 @@ struct Diagram {
     friend bool operator==(const Diagram&, const Diagram&) = default;
 };
 
-using PartTexts = std::map<std::string, std::string, std::less<>>;
+// Part name to the part's bytes as stored in the package.
+using PartBytes = std::map<std::string, std::string, std::less<>>;
 
 // Chart parts and diagram data parts by part name. Safe to share between
 // threads: the one-time parse is guarded.
 class GraphicParts {
 public:
     GraphicParts() = default;
-    GraphicParts(PartTexts chart_parts, PartTexts diagram_parts);
+    GraphicParts(PartBytes chart_parts, PartBytes diagram_parts);
     GraphicParts(const GraphicParts&) = delete;
     GraphicParts& operator=(const GraphicParts&) = delete;
 
@@ -71,8 +72,8 @@ private:
     void parse_once() const;
 
     // Released once parsed.
-    mutable PartTexts chart_texts_;
-    mutable PartTexts diagram_texts_;
+    mutable PartBytes chart_bytes_;
+    mutable PartBytes diagram_bytes_;
     mutable std::once_flag parsed_;
     mutable std::map<std::string, Chart, std::less<>> charts_;
     mutable std::map<std::string, Diagram, std::less<>> diagrams_;
