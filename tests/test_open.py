@@ -5,6 +5,9 @@ from __future__ import annotations
 
 import errno
 import os
+import subprocess
+import sys
+import zipfile
 
 import pytest
 
@@ -206,3 +209,26 @@ def test_open_file_larger_than_read_chunks(write_pptx):
 def test_extension_is_built_for_the_stable_abi():
     # One wheel must serve every CPython from 3.11 on.
     assert _core.__file__.endswith(".abi3.so")
+
+
+_PEAK_GROWTH_OF_OPEN_BYTES = """
+import os, resource, sys
+import deckforge
+data = open(sys.argv[1], "rb").read()
+with open("/proc/self/statm") as statm:
+    before = int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+deck = deckforge.open_bytes(data)
+assert "image1.bin" in deck.media_names()
+print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024 - before)
+"""
+
+
+def test_open_bytes_holds_a_large_stored_picture_once_more_at_most(tmp_path):
+    # The caller's bytes are read in place: a copy of them on top of the
+    # picture's own entry once made the peak three times the deck.
+    picture = os.urandom(64 << 20)
+    path = tmp_path / "large-picture.pptx"
+    path.write_bytes(build_zip(deck_parts(1, media={"image1.bin": picture}), compression=zipfile.ZIP_STORED))
+    result = subprocess.run([sys.executable, "-c", _PEAK_GROWTH_OF_OPEN_BYTES, str(path)], check=True,
+                            capture_output=True, text=True)
+    assert int(result.stdout) < 1.5 * len(picture)

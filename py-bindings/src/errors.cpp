@@ -48,7 +48,7 @@ PyObject* argument_type_error(const char* function, const char* argument, const 
     return nullptr;
 }
 
-std::optional<std::string> copy_bytes_argument(const char* function, PyObject* argument) {
+std::optional<std::string_view> bytes_argument(const char* function, PyObject* argument) {
     if (!PyBytes_Check(argument)) {
         argument_type_error(function, "data", "bytes", argument);
         return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<std::string> copy_bytes_argument(const char* function, PyObject* a
     char* data = nullptr;
     Py_ssize_t size = 0;
     if (PyBytes_AsStringAndSize(argument, &data, &size) != 0) return std::nullopt;
-    return std::string(data, static_cast<std::size_t>(size));
+    return std::string_view(data, static_cast<std::size_t>(size));
 }
 
 bool ensure_exception_types() {

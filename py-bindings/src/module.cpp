@@ -60,7 +60,7 @@ PyObject* module_open(PyObject*, PyObject* argument) {
 
 PyObject* module_open_bytes(PyObject*, PyObject* argument) {
     return guarded([&]() -> PyObject* {
-        const std::optional<std::string> bytes = copy_bytes_argument("open_bytes", argument);
+        const std::optional<std::string_view> bytes = bytes_argument("open_bytes", argument);
         if (!bytes) return nullptr;
         CoreResult<PresentationModel> model = std::unexpected(CoreError::invalid_argument("not loaded"));
         {

@@ -76,7 +76,7 @@ PyObject* line_dict(const OcrLine& line) {
 
 PyObject* module_ocr_image(PyObject*, PyObject* argument) {
     return guarded([&]() -> PyObject* {
-        const std::optional<std::string> bytes = copy_bytes_argument("ocr_image", argument);
+        const std::optional<std::string_view> bytes = bytes_argument("ocr_image", argument);
         if (!bytes) return nullptr;
         const std::span<const std::uint8_t> encoded(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
         locate_openvino_package();

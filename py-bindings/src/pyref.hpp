@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "python.hpp"
@@ -66,10 +67,12 @@ std::string type_name_of(PyObject* object);
 // and the argument as CPython's own conversions do.
 PyObject* argument_type_error(const char* function, const char* argument, const char* expected, PyObject* got);
 
-// The bytes of a `data` argument that must be bytes (or a subclass), copied
-// while the interpreter lock is held since the caller may share the object;
-// nothing, with TypeError set, for anything else.
-std::optional<std::string> copy_bytes_argument(const char* function, PyObject* argument);
+// The bytes of a `data` argument that must be bytes (or a subclass), not
+// copied: bytes objects never change, and the caller's reference keeps this
+// one alive for the whole call, with or without the interpreter lock (a
+// large deck is not held twice). Nothing, with TypeError set, for anything
+// else.
+std::optional<std::string_view> bytes_argument(const char* function, PyObject* argument);
 
 // A `path` argument with os.fspath semantics, encoded with the file-system
 // encoding; only str paths. False with TypeError or ValueError set otherwise.
