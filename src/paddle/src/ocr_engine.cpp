@@ -44,23 +44,6 @@ OcrEngine::OcrEngine(PlanLoader loader, PlanFamilyLoader rec_family_loader)
 
 namespace {
 
-// The map lock is never held while a model is read or compiled: building
-// takes long, and the workers that need other sizes must not wait for it.
-// Two callers may build the same size at once; the later insert wins.
-template <class Key, class Load>
-PaddleResult<SharedPlan> cached_or_loaded(std::mutex& mutex, std::map<Key, SharedPlan>& plans, const Key& key,
-                                          Load load) {
-    {
-        std::lock_guard lock(mutex);
-        if (auto found = plans.find(key); found != plans.end()) return found->second;
-    }
-    auto plan = load();
-    if (!plan) return plan;
-    std::lock_guard lock(mutex);
-    plans.insert_or_assign(key, *plan);
-    return plan;
-}
-
 // The slot's value, else one loaded without holding the lock; when two
 // callers load at once, both get the first one stored.
 template <class Value, class Load>
@@ -79,12 +62,11 @@ PaddleResult<Value> set_once(std::mutex& mutex, Value& slot, Load load) {
 }  // namespace
 
 PaddleResult<SharedPlan> OcrEngine::det_plan(std::uint32_t height, std::uint32_t width) {
-    return cached_or_loaded(det_mutex_, det_plans_, std::pair{height, width},
-                            [&] { return loader_(kDetModelFile, height, width, PlanUse::SingleCaller); });
+    return det_plans_.get({height, width}, [&] { return loader_(kDetModelFile, height, width, PlanUse::SingleCaller); });
 }
 
 PaddleResult<SharedPlan> OcrEngine::rec_plan(std::uint32_t width) {
-    return cached_or_loaded(rec_mutex_, rec_plans_, width, [&]() -> PaddleResult<SharedPlan> {
+    return rec_plans_.get({kRecInputHeight, width}, [&]() -> PaddleResult<SharedPlan> {
         auto family = rec_family();
         if (!family) return std::unexpected(std::move(family.error()));
         return (*family)->plan(width);
@@ -101,15 +83,9 @@ PaddleResult<SharedPlan> OcrEngine::cls_plan() {
                     [&] { return loader_(kClsModelFile, kClsInputHeight, kClsInputWidth, PlanUse::ManyCallers); });
 }
 
-std::size_t OcrEngine::det_plan_count() const {
-    std::lock_guard lock(det_mutex_);
-    return det_plans_.size();
-}
+std::size_t OcrEngine::det_plan_count() const { return det_plans_.size(); }
 
-std::size_t OcrEngine::rec_plan_count() const {
-    std::lock_guard lock(rec_mutex_);
-    return rec_plans_.size();
-}
+std::size_t OcrEngine::rec_plan_count() const { return rec_plans_.size(); }
 
 bool OcrEngine::has_cls_plan() const {
     std::lock_guard lock(cls_mutex_);

@@ -1,5 +1,5 @@
-// The plan caches of the engine: keys, sharing, failures and concurrent
-// loads, with a fake loader; and once with the real models.
+// The plan caches of the engine: keys, sharing, capacities, failures and
+// concurrent loads, with a fake loader; and once with the real models.
 #include "paddle/ocr_engine.hpp"
 
 #include <gtest/gtest.h>
@@ -149,7 +149,7 @@ TEST(OcrEngine, EachCacheLoadsItsModelOncePerSize) {
     auto det_transposed = engine.det_plan(480, 640);
     ASSERT_TRUE(det_transposed);
     EXPECT_NE(*det_transposed, *det);
-    EXPECT_EQ(engine.det_plan_count(), 2U);
+    EXPECT_EQ(engine.det_plan_count(), std::min<std::size_t>(2, OcrEngine::kDetPlanCapacity));
 
     auto rec = engine.rec_plan(320);
     ASSERT_TRUE(rec);
@@ -168,6 +168,42 @@ TEST(OcrEngine, EachCacheLoadsItsModelOncePerSize) {
         {"ppocrv5_cls.onnx", 80, 160, PlanUse::ManyCallers},
     };
     EXPECT_EQ(loader.calls(), expected);
+}
+
+// Sizes one past a cache's capacity, then the first again: it was dropped
+// and is loaded anew, and the cache never holds more than its capacity.
+TEST(OcrEngine, DetectionAndRecognitionCachesKeepTheirCapacity) {
+    struct Case {
+        const char* name;
+        std::size_t capacity;
+        std::function<PaddleResult<SharedPlan>(OcrEngine&, std::uint32_t)> get;
+        std::function<std::size_t(const OcrEngine&)> count;
+    };
+    const Case cases[] = {
+        {"det", OcrEngine::kDetPlanCapacity, [](OcrEngine& e, std::uint32_t w) { return e.det_plan(736, w); },
+         [](const OcrEngine& e) { return e.det_plan_count(); }},
+        {"rec", OcrEngine::kRecPlanCapacity, [](OcrEngine& e, std::uint32_t w) { return e.rec_plan(w); },
+         [](const OcrEngine& e) { return e.rec_plan_count(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLoader loader;
+        OcrEngine engine(loader.loader());
+        std::vector<std::uint32_t> widths;
+        for (std::uint32_t i = 0; i <= c.capacity; ++i) widths.push_back(64 * (i + 1));
+        widths.push_back(widths.front());
+        for (const std::uint32_t width : widths) {
+            ASSERT_TRUE(c.get(engine, width));
+            EXPECT_LE(c.count(engine), c.capacity);
+        }
+        std::vector<std::uint32_t> loaded;
+        for (const LoadCall& call : loader.calls()) loaded.push_back(call.width);
+        EXPECT_EQ(loaded, widths);
+        // The most recent ones are hits.
+        const std::size_t loads = loader.calls().size();
+        for (std::size_t i = 0; i < c.capacity; ++i) ASSERT_TRUE(c.get(engine, widths[widths.size() - 1 - i]));
+        EXPECT_EQ(loader.calls().size(), loads);
+    }
 }
 
 TEST(OcrEngine, RecognitionPlansComeFromOneFamilyLoadedOnFirstNeed) {
@@ -357,7 +393,7 @@ TEST(OcrEngine, MissingModelsFailUntilTheyAppear) {
     ASSERT_TRUE(det) << det.error().display();
     EXPECT_EQ(*engine.det_plan(64, 64), *det);
     ASSERT_TRUE(engine.det_plan(64, 96));
-    EXPECT_EQ(engine.det_plan_count(), 2U);
+    EXPECT_EQ(engine.det_plan_count(), std::min<std::size_t>(2, OcrEngine::kDetPlanCapacity));
 
     auto rec = engine.rec_plan(320);
     ASSERT_TRUE(rec) << rec.error().display();

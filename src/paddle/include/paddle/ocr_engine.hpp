@@ -1,12 +1,12 @@
 // The process-wide OCR engine: the recognition dictionary and the caches of
-// plans, one per model input size; the recognition plans of every width share
-// one compiled model.
+// plans, one per model input size, each keeping the plans used last; the
+// recognition plans of every width share one compiled model.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <span>
 #include <string>
@@ -17,6 +17,7 @@
 #include "paddle/error.hpp"
 #include "paddle/model.hpp"
 #include "paddle/plan.hpp"
+#include "paddle/plan_cache.hpp"
 
 namespace deckforge::paddle {
 
@@ -35,6 +36,15 @@ public:
     static constexpr std::uint32_t kRecInputHeight = 48;
     static constexpr std::uint32_t kClsInputHeight = 80;
     static constexpr std::uint32_t kClsInputWidth = 160;
+    // Detection plans kept at once. Each is a model compiled for one input
+    // size with buffers of 100 MB or more, and a folder of mixed images meets
+    // a new size with nearly every image: one plan serves a run of same-sized
+    // pages, and a second would put a long run over 600 MB.
+    static constexpr std::size_t kDetPlanCapacity = 1;
+    // Recognition plans kept at once: drawn from the family's compiled model,
+    // a plan costs only its requests' buffers to build again, but a page of
+    // lines of many lengths would otherwise keep one for every width.
+    static constexpr std::size_t kRecPlanCapacity = 4;
 
     // Builds the dictionary from the compiled-in text and starts with empty
     // caches; reads no file and cannot fail.
@@ -45,10 +55,11 @@ public:
 
     // Each returns the cached plan for its size or loads one without holding
     // a lock; two callers may load the same size at once and the later
-    // insert wins (the classifier slot keeps the first). Recognition plans
-    // are drawn from one family, loaded on the first need and kept like the
-    // classifier. A failed load is returned and not remembered, so the next
-    // call tries again.
+    // insert wins (the classifier slot keeps the first). The detection and
+    // recognition caches keep the plans used last, up to their capacities;
+    // recognition plans are drawn from one family, loaded on the first need
+    // and kept like the classifier. A failed load is returned and not
+    // remembered, so the next call tries again.
     PaddleResult<SharedPlan> det_plan(std::uint32_t height, std::uint32_t width) override;
     PaddleResult<SharedPlan> cls_plan() override;
     PaddleResult<SharedPlan> rec_plan(std::uint32_t width) override;
@@ -66,11 +77,9 @@ private:
     PlanFamilyLoader rec_family_loader_;
     std::vector<std::string> dictionary_;
 
-    mutable std::mutex det_mutex_;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, SharedPlan> det_plans_;  // (height, width)
+    PlanCache det_plans_{kDetPlanCapacity};
 
-    mutable std::mutex rec_mutex_;
-    std::map<std::uint32_t, SharedPlan> rec_plans_;  // width; the height is always 48
+    PlanCache rec_plans_{kRecPlanCapacity};  // the height is always 48
 
     mutable std::mutex rec_family_mutex_;
     SharedPlanFamily rec_family_;  // set once
