@@ -91,6 +91,10 @@ CoreResult<std::string> inflate_entry(std::string_view name, const zip_stat_t& s
         if (stat.comp_size != stat.size) return fail("stored entry size mismatch");
         content = std::move(raw);
     } else {
+        // Deflate cannot expand data by more than 1032 to 1: a larger
+        // declared size is a lie, found without allocating for it.
+        constexpr std::uint64_t max_deflate_ratio = 1032;
+        if (stat.size / max_deflate_ratio > raw.size() + 1) return fail("entry is shorter than its declared size");
         thread_local Decompressor decompressor(libdeflate_alloc_decompressor());
         if (!decompressor) return fail("Malloc failure");
         resize_uninitialised(content, static_cast<std::size_t>(stat.size));

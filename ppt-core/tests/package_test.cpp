@@ -51,6 +51,15 @@ TEST(Package, BrokenArchivesFailWithTheirPrefix) {
     std::string bad_crc = make_zip({{"a.xml", "hello", 0}});
     bad_crc[30 + 5] = 'J';  // first byte of the stored data
 
+    // A few bytes of deflate data declaring 768 MiB: refused before any
+    // buffer of that size is allocated.
+    std::string inflated_lie = make_zip({{"a.xml", "hello"}});
+    const auto declare_size = [&](std::size_t at) {
+        for (int i = 0; i < 4; ++i) inflated_lie[at + i] = static_cast<char>((0x30000000u >> (8 * i)) & 0xFF);
+    };
+    declare_size(22);
+    declare_size(inflated_lie.find("PK\x01\x02") + 24);
+
     struct Case {
         std::string name;
         std::string bytes;
@@ -63,6 +72,7 @@ TEST(Package, BrokenArchivesFailWithTheirPrefix) {
         {"encrypted", make_zip({{"a.xml", "x"}, {"b.xml", "secret", 0, true}}), "entry 1: "},
         {"unknown method", make_zip({{"a.xml", "data", 77}}), "entry 0: "},
         {"bad checksum", bad_crc, "read a.xml: "},
+        {"declared size beyond what deflate can give", inflated_lie, "read a.xml: entry is shorter"},
         {"OLE compound document", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
          "open archive: Not a zip archive: an OLE compound document"},
     };
