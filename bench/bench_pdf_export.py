@@ -42,16 +42,21 @@ from native_tools import build_tools  # noqa: E402
 DEFAULT_SIZES = (10, 100)
 
 # Prints the process's peak RSS and its RSS just before the export, in KiB.
+# VmHWM starts afresh at exec, where ru_maxrss keeps the parent's peak.
 _PEAK_OF_ONE_EXPORT = """
-import os, resource, sys, warnings
+import sys, warnings
 import deckforge
+
+def status_kib(field):
+    with open("/proc/self/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith(field + ":"))
+
 deck = deckforge.open(sys.argv[1])
-with open("/proc/self/statm") as statm:
-    before = int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE") // 1024
+before = status_kib("VmRSS")
 with warnings.catch_warnings():
     warnings.simplefilter("ignore")
     deck.to_pdf()
-print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, before)
+print(status_kib("VmHWM"), before)
 """
 
 PHASES = ("font_setup", "layout", "subsetting", "images", "save")

@@ -211,15 +211,21 @@ def test_extension_is_built_for_the_stable_abi():
     assert _core.__file__.endswith(".abi3.so")
 
 
+# VmHWM, unlike ru_maxrss, starts afresh at exec: a child of a large test
+# process would otherwise inherit its parent's peak.
 _PEAK_GROWTH_OF_OPEN_BYTES = """
-import os, resource, sys
+import sys
 import deckforge
+
+def status_kib(field):
+    with open("/proc/self/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith(field + ":"))
+
 data = open(sys.argv[1], "rb").read()
-with open("/proc/self/statm") as statm:
-    before = int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+before = status_kib("VmRSS")
 deck = deckforge.open_bytes(data)
 assert "image1.bin" in deck.media_names()
-print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024 - before)
+print((status_kib("VmHWM") - before) * 1024)
 """
 
 
