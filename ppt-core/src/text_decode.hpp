@@ -22,6 +22,9 @@ private:
     bool owned_ = false;
 };
 
+// Appends one Unicode scalar value as UTF-8.
+void append_utf8(std::string& out, char32_t c);
+
 // Length of the valid UTF-8 prefix of `bytes`.
 std::size_t valid_utf8_prefix(std::string_view bytes);
 
