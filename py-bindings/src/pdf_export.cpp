@@ -58,9 +58,8 @@ std::optional<FontMap> convert_font_map(const char* function, PyObject* argument
 
 // Renders with the interpreter lock released; the export holds its own
 // references to the model, so other threads may use the handle meanwhile.
-// Returns the PDF bytes once the degradations have been warned about, or
-// nothing with an exception set.
-std::optional<std::string> render(PyObject* self, const FontMap& font_map) {
+// Returns nothing with an exception set when the export failed.
+std::optional<render::RenderedPdf> render_unwarned(PyObject* self, const FontMap& font_map) {
     const SharedPresentation shared = payload_of<SharedPresentation>(self);
     CoreResult<render::RenderedPdf> rendered = std::unexpected(CoreError::render("not rendered"));
     {
@@ -71,6 +70,14 @@ std::optional<std::string> render(PyObject* self, const FontMap& font_map) {
         raise_core_error(rendered.error());
         return std::nullopt;
     }
+    return std::move(*rendered);
+}
+
+// Returns the PDF bytes once the degradations have been warned about, or
+// nothing with an exception set.
+std::optional<std::string> render(PyObject* self, const FontMap& font_map) {
+    std::optional<render::RenderedPdf> rendered = render_unwarned(self, font_map);
+    if (!rendered) return std::nullopt;
     const std::vector<std::string> messages = degradation_warnings(rendered->degradations);
     // An export that drew everything faithfully never imports `warnings`.
     if (!messages.empty()) {
@@ -90,21 +97,49 @@ std::optional<std::string> render(PyObject* self, const FontMap& font_map) {
     return std::move(rendered->pdf);
 }
 
+// The arguments of a method whose only parameter is the keyword-only
+// `font_map`; nothing with an exception set when they are wrong.
+std::optional<FontMap> font_map_argument(const char* method, PyObject* args, PyObject* kwargs) {
+    static const char* keywords[] = {"font_map", nullptr};
+    const std::string format = std::string("|$O:") + method;
+    PyObject* font_map_object = nullptr;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, format.c_str(), const_cast<char**>(keywords), &font_map_object)) {
+        return std::nullopt;
+    }
+    return convert_font_map(method, font_map_object);
+}
+
 }  // namespace
 
 PyObject* method_to_pdf(PyObject* self, PyObject* args, PyObject* kwargs) {
     return guarded([&]() -> PyObject* {
-        static const char* keywords[] = {"font_map", nullptr};
-        PyObject* font_map_object = nullptr;
-        if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|$O:to_pdf", const_cast<char**>(keywords),
-                                         &font_map_object)) {
-            return nullptr;
-        }
-        const std::optional<FontMap> font_map = convert_font_map("to_pdf", font_map_object);
+        const std::optional<FontMap> font_map = font_map_argument("to_pdf", args, kwargs);
         if (!font_map) return nullptr;
         const std::optional<std::string> pdf = render(self, *font_map);
         if (!pdf) return nullptr;
         return PyBytes_FromStringAndSize(pdf->data(), static_cast<Py_ssize_t>(pdf->size()));
+    });
+}
+
+PyObject* method_pdf_with_degradations(PyObject* self, PyObject* args, PyObject* kwargs) {
+    return guarded([&]() -> PyObject* {
+        const std::optional<FontMap> font_map = font_map_argument("_pdf_with_degradations", args, kwargs);
+        if (!font_map) return nullptr;
+        const std::optional<render::RenderedPdf> rendered = render_unwarned(self, *font_map);
+        if (!rendered) return nullptr;
+        const std::vector<KindMessage> kinds = degradation_kinds(rendered->degradations);
+        Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(kinds.size())));
+        if (!list) return nullptr;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            PyObject* pair = Py_BuildValue("(s#s#)", kinds[i].kind.data(), static_cast<Py_ssize_t>(kinds[i].kind.size()),
+                                           kinds[i].message.data(), static_cast<Py_ssize_t>(kinds[i].message.size()));
+            if (pair == nullptr) return nullptr;
+            PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), pair);
+        }
+        Ref pdf = Ref::steal(
+            PyBytes_FromStringAndSize(rendered->pdf.data(), static_cast<Py_ssize_t>(rendered->pdf.size())));
+        if (!pdf) return nullptr;
+        return PyTuple_Pack(2, pdf.get(), list.get());
     });
 }
 

@@ -117,7 +117,15 @@ PyObject* text_export(const char* method, PyObject* self, PyObject* args, PyObje
         if (!PyArg_ParseTupleAndKeywords(args, kwargs, format.c_str(), const_cast<char**>(keywords), &rich_wanted)) {
             return nullptr;
         }
-        return new_str((rich_wanted != 0 ? rich : plain)(shared_of(self)));
+        // The handle's model is shared and immutable: other threads may run
+        // while the text is built.
+        const SharedPresentation shared = shared_of(self);
+        std::string text;
+        {
+            GilRelease release;
+            text = (rich_wanted != 0 ? rich : plain)(shared);
+        }
+        return new_str(text);
     });
 }
 
@@ -169,6 +177,11 @@ PyMethodDef presentation_methods[] = {
      "to_pdf($self, *, font_map=None)\n--\n\n导出忠实 PDF 字节:每 slide 一页、页面尺寸 = 画布尺寸(EMU → pt)、形状\n"
      "绝对定位。`font_map` 把请求字体族映射到字体\n文件路径或替代族名,叠加在内置替换表之上。降级(字体替换 / "
      "预设退化 / 图片\n丢弃等)以 `warnings.warn` 逐种类上浮一次。"},
+    {"_pdf_with_degradations",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(method_pdf_with_degradations)),
+     METH_VARARGS | METH_KEYWORDS,
+     "_pdf_with_degradations($self, *, font_map=None)\n--\n\n与 `to_pdf` 相同,但不发警告:返回 `(pdf 字节, [(种类, 说明), ...])`,"
+     "每种降级一项。"},
     {"save_pdf", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(method_save_pdf)),
      METH_VARARGS | METH_KEYWORDS,
      "save_pdf($self, path, *, font_map=None)\n--\n\n导出 PDF 并写到 `path`(`to_pdf` 的落盘便捷)。"},

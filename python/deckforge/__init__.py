@@ -15,6 +15,7 @@ from ._core import (
     version,
 )
 from . import _exception_pickling
+from ._convert import convert_bytes, convert_many, convert_record
 
 # The errors cross process boundaries (a process pool's workers, for one).
 _exception_pickling.register()
@@ -27,6 +28,9 @@ __all__ = [
     "PptXmlError",
     "PptZipError",
     "Slide",
+    "convert_bytes",
+    "convert_many",
+    "convert_record",
     "__version__",
     "open",
     "ocr_image",

@@ -142,6 +142,11 @@ class Presentation:
         to_text, and the text is escaped so that a CommonMark renderer shows
         it as written."""
     def to_pdf(self, *, font_map: dict[str, str] | None = None) -> bytes: ...
+    def _pdf_with_degradations(
+        self, *, font_map: dict[str, str] | None = None
+    ) -> tuple[bytes, list[tuple[str, str]]]:
+        """to_pdf without warnings: the PDF and one (kind, message) pair per
+        degradation kind, for converters running on several threads."""
     def save_pdf(self, path: str | os.PathLike[str], *, font_map: dict[str, str] | None = None) -> None: ...
 
 class Slide:

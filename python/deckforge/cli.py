@@ -3,12 +3,15 @@
 from __future__ import annotations
 
 import argparse
+import json
+import os
 import sys
+import time
 import warnings
 from collections.abc import Sequence
 from pathlib import Path
 
-from . import _core
+from . import _convert, _core
 
 
 def _info(args: argparse.Namespace) -> int:
@@ -81,6 +84,86 @@ def _ocr(args: argparse.Namespace) -> int:
     return 0
 
 
+def _jobs(text: str) -> int:
+    try:
+        jobs = int(text)
+    except ValueError:
+        jobs = 0
+    if jobs < 1:
+        raise argparse.ArgumentTypeError(f"expected a whole number of at least 1, got {text!r}")
+    return jobs
+
+
+class _Progress:
+    """A progress bar on a terminal; nothing while running otherwise."""
+
+    def __init__(self) -> None:
+        self._bar = None
+        if sys.stderr.isatty():
+            from tqdm import tqdm
+
+            self._bar = tqdm(unit="deck", dynamic_ncols=True, file=sys.stderr)
+
+    def record(self, record: dict, failed: int) -> None:
+        if self._bar is None:
+            return
+        if record["status"] == "failed":
+            self._bar.write(f"deckforge: {record['input']}: {record['error_class']}: {record['error']}", file=sys.stderr)
+            self._bar.set_postfix(failed=failed, refresh=False)
+        self._bar.update()
+
+    def close(self) -> None:
+        if self._bar is not None:
+            self._bar.close()
+
+
+def _report_line(record: dict) -> str:
+    # A name that is not valid UTF-8 keeps its lone surrogates, written as
+    # JSON escapes so that the line parses back to the same string.
+    return json.dumps(record, ensure_ascii=False) + "\n"
+
+
+def _convert_many(args: argparse.Namespace) -> int:
+    counts = {"converted": 0, "skipped": 0, "failed": 0}
+    report = None
+    if args.report is not None:
+        try:
+            report = open(args.report, "w", encoding="utf-8", errors="backslashreplace", newline="\n")
+        except OSError as error:
+            print(f"deckforge: {_error_line(error, args)}", file=sys.stderr)
+            return 2
+    progress = _Progress()
+    started = time.perf_counter()
+    interrupted = False
+    try:
+        records = _convert.convert_many(
+            args.inputs, to=args.to, out_dir=args.output, jobs=args.jobs, force=args.force, rich=args.rich
+        )
+        for record in records:
+            counts[record["status"]] += 1
+            progress.record(record, counts["failed"])
+            if report is not None:
+                report.write(_report_line(record))
+                report.flush()
+    except KeyboardInterrupt:
+        interrupted = True
+    finally:
+        progress.close()
+        if report is not None:
+            report.close()
+    seconds = time.perf_counter() - started
+    total = sum(counts.values())
+    rate = total / seconds if seconds > 0 else 0.0
+    print(
+        f"{'interrupted: ' if interrupted else ''}{counts['converted']} converted, {counts['skipped']} skipped, "
+        f"{counts['failed']} failed of {total} decks in {seconds:.1f} s ({rate:.1f} decks/s)",
+        file=sys.stderr,
+    )
+    if interrupted:
+        return 130
+    return 1 if counts["failed"] else 0
+
+
 def build_parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(prog="python -m deckforge", description="Read PowerPoint .pptx decks.")
     parser.add_argument("--version", action="version", version=_core.__version__)
@@ -119,6 +202,26 @@ def build_parser() -> argparse.ArgumentParser:
     )
     ocr.add_argument("image", help="path of a PNG, JPEG, GIF, WebP, TIFF or BMP file")
     ocr.set_defaults(run=_ocr)
+    convert = commands.add_parser(
+        "convert",
+        help="convert many decks at once into a folder that mirrors the inputs' trees",
+        description="Convert .pptx files, and every .pptx under the given folders, on a thread pool. Exit status: "
+        "0 when every deck converted or was skipped, 1 when some failed, 2 on bad arguments.",
+    )
+    convert.add_argument("inputs", nargs="+", metavar="INPUT", help=".pptx files and folders to walk")
+    convert.add_argument("--to", required=True, choices=list(_convert.FORMATS), help="output format")
+    convert.add_argument("-o", "--output", required=True, metavar="OUT_DIR", help="folder to write the outputs to")
+    convert.add_argument(
+        "--jobs", type=_jobs, default=os.cpu_count() or 1, metavar="N", help="decks converted at once (default: CPUs)"
+    )
+    convert.add_argument("--force", action="store_true", help="convert again when the output exists")
+    convert.add_argument("--rich", action="store_true", help="the rich form of the md and txt exports")
+    convert.add_argument(
+        "--report",
+        metavar="FILE",
+        help="write one JSON line per deck: input, output, status, error_class, error, degradations, slides, seconds",
+    )
+    convert.set_defaults(run=_convert_many)
     return parser
 
 
@@ -127,8 +230,8 @@ def _error_line(error: Exception, args: argparse.Namespace) -> str:
     # the output); any other error is about the command's input.
     if isinstance(error, OSError) and error.filename is not None and error.strerror:
         return f"{error.filename}: {error.strerror}"
-    source = args.deck if "deck" in args else args.image
-    return f"{source}: {error}"
+    source = getattr(args, "deck", None) or getattr(args, "image", None)
+    return f"{source}: {error}" if source is not None else str(error)
 
 
 def main(argv: Sequence[str] | None = None) -> int:
