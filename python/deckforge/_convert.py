@@ -8,11 +8,12 @@ engine can carry failures as data instead of as exceptions.
 from __future__ import annotations
 
 import concurrent.futures
+import errno
 import os
 import stat
 import tempfile
 import time
-from collections.abc import Iterable, Iterator
+from collections.abc import Callable, Iterable, Iterator
 from pathlib import Path
 from typing import Any
 
@@ -75,6 +76,13 @@ def _fail(record: dict[str, Any], error: BaseException) -> None:
         record["error"] = str(error)
 
 
+def _open_file(path: str | os.PathLike[str]) -> _core.Presentation:
+    # A pipe or a device named like a deck would block or never end.
+    if not stat.S_ISREG(os.stat(path).st_mode):
+        raise OSError(errno.EINVAL, "not a regular file", os.fsdecode(path))
+    return _core.open(path)
+
+
 def convert_record(
     source: bytes | str | os.PathLike[str],
     to: str = "md",
@@ -92,14 +100,33 @@ def convert_record(
         name = os.fsdecode(source)
     record = _new_record(name)
     record["content"] = None
+
+    def keep(content: str | bytes) -> None:
+        record["content"] = content
+
+    if isinstance(source, (bytes, bytearray, memoryview)):
+        data = bytes(source)
+        return _fill(record, lambda: _core.open_bytes(data), to, rich, font_map, keep)
+    return _fill(record, lambda: _open_file(source), to, rich, font_map, keep)
+
+
+def _fill(
+    record: dict[str, Any],
+    open_deck: Callable[[], _core.Presentation],
+    to: str,
+    rich: bool,
+    font_map: dict[str, str] | None,
+    deliver: Callable[[str | bytes], None],
+) -> dict[str, Any]:
+    """Convert the deck `open_deck` returns, hand the content to `deliver`
+    and complete `record`; a failure at any step becomes the record's."""
     started = time.perf_counter()
     try:
-        if isinstance(source, (bytes, bytearray, memoryview)):
-            deck = _core.open_bytes(bytes(source))
-        else:
-            deck = _core.open(source)
+        deck = open_deck()
         record["slides"] = deck.slide_count
-        record["content"], record["degradations"] = _export(deck, to, rich, font_map)
+        content, record["degradations"] = _export(deck, to, rich, font_map)
+        del deck  # the model's memory goes before the output is written
+        deliver(content)
         record["status"] = "converted"
     except Exception as error:  # any failure belongs in the deck's record
         _fail(record, error)
@@ -210,18 +237,9 @@ def _convert_file(
     if not force and _exists(output):
         record["status"] = "skipped"
         return record
-    started = time.perf_counter()
-    try:
-        deck = _core.open(source)
-        record["slides"] = deck.slide_count
-        content, record["degradations"] = _export(deck, to, rich, font_map)
-        del deck
-        write_atomically(output, content)
-        record["status"] = "converted"
-    except Exception as error:  # any failure belongs in the deck's record
-        _fail(record, error)
-    record["seconds"] = time.perf_counter() - started
-    return record
+    return _fill(
+        record, lambda: _open_file(source), to, rich, font_map, lambda content: write_atomically(output, content)
+    )
 
 
 def convert_many(
