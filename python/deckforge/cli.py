@@ -156,7 +156,7 @@ def _convert_many(args: argparse.Namespace) -> int:
     rate = total / seconds if seconds > 0 else 0.0
     print(
         f"{'interrupted: ' if interrupted else ''}{counts['converted']} converted, {counts['skipped']} skipped, "
-        f"{counts['failed']} failed of {total} decks in {seconds:.1f} s ({rate:.1f} decks/s)",
+        f"{counts['failed']} failed of {total} deck{'' if total == 1 else 's'} in {seconds:.1f} s ({rate:.1f} decks/s)",
         file=sys.stderr,
     )
     if interrupted:
