@@ -73,6 +73,8 @@ def test_convert_mirrors_the_tree_and_reports_every_deck(tree: Path, tmp_path: P
         assert list(line) == list(_convert.RECORD_KEYS)
         assert (line["output"], line["status"], line["slides"]) == (str(output), "converted", decks[name])
         assert line["error_class"] is None and line["seconds"] >= 0
+        # Permissions of any new file, not the temporary file's owner-only ones.
+        assert output.stat().st_mode & 0o777 == 0o666 & ~_convert._umask()
         if to == "pdf":
             assert output.read_bytes().startswith(b"%PDF-")
         else:

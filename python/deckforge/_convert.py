@@ -9,6 +9,7 @@ from __future__ import annotations
 
 import concurrent.futures
 import errno
+import functools
 import os
 import stat
 import tempfile
@@ -189,6 +190,22 @@ def plan(inputs: Iterable[str | os.PathLike[str]], to: str, out_dir: str | os.Pa
             yield root, out / Path(root.name).with_suffix(suffix)
 
 
+@functools.cache
+def _umask() -> int:
+    # Read, not set and restored: os.umask changes the whole process, and a
+    # thread creating a folder meanwhile would get the wrong permissions.
+    try:
+        with open("/proc/self/status", encoding="ascii") as status:
+            for line in status:
+                if line.startswith("Umask:"):
+                    return int(line.split()[1], 8)
+    except (OSError, ValueError):
+        pass
+    umask = os.umask(0o022)
+    os.umask(umask)
+    return umask
+
+
 def write_atomically(path: Path, content: str | bytes) -> None:
     """Write through a temporary file in the same folder, then rename it:
     a reader, or an interrupted run, never sees a half-written file."""
@@ -200,9 +217,7 @@ def write_atomically(path: Path, content: str | bytes) -> None:
             stream.write(data)
         # mkstemp creates the file readable by its owner only; give the
         # output the permissions any new file would get.
-        umask = os.umask(0)
-        os.umask(umask)
-        os.chmod(temporary, 0o666 & ~umask)
+        os.chmod(temporary, 0o666 & ~_umask())
         os.replace(temporary, path)
     except BaseException:
         try:
