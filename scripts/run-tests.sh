@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 # LibreOffice Impress is the peer the PDF export is compared with.
 install_system_packages libreoffice-impress
 create_venv
-install_deckforge "[test,ocr]"
+install_deckforge "[test,ocr,ray,dask]"
 
 BUILD="$ROOT/build/tests"
 SANITIZE_FLAG=OFF
