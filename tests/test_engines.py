@@ -8,6 +8,7 @@ import importlib
 import os
 import re
 import shutil
+import subprocess
 import sys
 from pathlib import Path
 
@@ -163,6 +164,20 @@ def dask_client():
         n_workers=2, processes=True, threads_per_worker=1, dashboard_address=None, silence_logs=True
     ) as cluster, distributed.Client(cluster) as client:
         yield client
+
+
+@pytest.mark.dask
+def test_deckforge_errors_still_pickle_once_distributed_is_imported() -> None:
+    # A fresh interpreter, so that the order of the imports is this one.
+    pytest.importorskip("distributed")
+    script = """
+import pickle, deckforge, distributed, deckforge.dask
+error = deckforge.PptZipError("zip error: open archive: Not a zip archive")
+back = pickle.loads(pickle.dumps(error))
+assert (type(back), back.args) == (type(error), error.args), back
+"""
+    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert result.returncode == 0, result.stderr
 
 
 @pytest.mark.dask
