@@ -171,13 +171,22 @@ def test_deckforge_errors_still_pickle_once_distributed_is_imported() -> None:
     # A fresh interpreter, so that the order of the imports is this one.
     pytest.importorskip("distributed")
     script = """
-import pickle, deckforge, distributed, deckforge.dask
+import pickle, deckforge, distributed
 error = deckforge.PptZipError("zip error: open archive: Not a zip archive")
 back = pickle.loads(pickle.dumps(error))
 assert (type(back), back.args) == (type(error), error.args), back
 """
     result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
     assert result.returncode == 0, result.stderr
+
+
+@pytest.mark.dask
+def test_a_deckforge_error_raised_in_a_dask_task_reaches_the_caller(dask_client) -> None:
+    import deckforge
+
+    future = dask_client.submit(deckforge.convert_bytes, b"not a deck", to="md", pure=False)
+    with pytest.raises(deckforge.PptZipError, match="Not a zip archive"):
+        future.result()
 
 
 @pytest.mark.dask

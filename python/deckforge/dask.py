@@ -20,17 +20,7 @@ try:
 except ImportError as error:
     raise ImportError(f"deckforge.dask needs Dask's bags ({error}); install them with: pip install deckforge[dask]") from error
 
-from . import _exception_pickling
 from ._convert import _check_format, _fail, _new_record, _walk, convert_record
-
-try:
-    # Importing distributed registers tblib's reducers for every exception
-    # class defined by then, ours included, and those cannot rebuild a class
-    # whose module is not importable: put ours back once it is imported.
-    import distributed  # noqa: F401
-except ImportError:
-    pass
-_exception_pickling.register()
 
 __all__ = ["convert_bag", "from_paths"]
 
