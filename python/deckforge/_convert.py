@@ -257,6 +257,15 @@ def _convert_file(
     )
 
 
+def default_jobs() -> int:
+    """The CPUs this process may run on (an affinity mask or a container's
+    CPU set can allow fewer than the machine has)."""
+    try:
+        return max(1, len(os.sched_getaffinity(0)))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1
+
+
 def convert_many(
     paths: Iterable[str | os.PathLike[str]],
     to: str = "md",
@@ -275,7 +284,7 @@ def convert_many(
     unless `force`; outputs are written atomically.  Closing the generator
     early waits for the decks in flight and starts no others."""
     _check_format(to)
-    workers = jobs if jobs is not None else (os.cpu_count() or 1)
+    workers = jobs if jobs is not None else default_jobs()
     if workers < 1:
         raise ValueError(f"jobs must be at least 1, got {workers}")
     pairs = plan(paths, to, out_dir)

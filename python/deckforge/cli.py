@@ -4,7 +4,6 @@ from __future__ import annotations
 
 import argparse
 import json
-import os
 import sys
 import time
 import warnings
@@ -212,7 +211,7 @@ def build_parser() -> argparse.ArgumentParser:
     convert.add_argument("--to", required=True, choices=list(_convert.FORMATS), help="output format")
     convert.add_argument("-o", "--output", required=True, metavar="OUT_DIR", help="folder to write the outputs to")
     convert.add_argument(
-        "--jobs", type=_jobs, default=os.cpu_count() or 1, metavar="N", help="decks converted at once (default: CPUs)"
+        "--jobs", type=_jobs, default=_convert.default_jobs(), metavar="N", help="decks converted at once (default: CPUs)"
     )
     convert.add_argument("--force", action="store_true", help="convert again when the output exists")
     convert.add_argument("--rich", action="store_true", help="the rich form of the md and txt exports")
