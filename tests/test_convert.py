@@ -3,10 +3,14 @@
 from __future__ import annotations
 
 import concurrent.futures
+import fcntl
 import json
 import multiprocessing
 import os
 import pickle
+import pty
+import struct
+import termios
 import signal
 import subprocess
 import sys
@@ -82,6 +86,34 @@ def test_convert_mirrors_the_tree_and_reports_every_deck(tree: Path, tmp_path: P
     assert sorted(path.relative_to(out).as_posix() for path in out.rglob("*") if path.is_file()) == sorted(
         Path(name).with_suffix(_convert.FORMATS[to]).as_posix() for name in decks
     )
+
+
+def test_a_terminal_gets_a_progress_bar_and_the_failures(tree: Path, tmp_path: Path) -> None:
+    (tree / "broken.pptx").write_bytes(b"not a deck")
+    controller, terminal = pty.openpty()
+    fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 100, 0, 0))  # rows, columns
+    with subprocess.Popen(
+        [sys.executable, "-m", "deckforge", "convert", str(tree), "--to", "md", "-o", str(tmp_path / "out")],
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL,
+        stderr=terminal,
+    ) as process:
+        os.close(terminal)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(controller, 4096)
+            except OSError:  # the terminal's last holder is gone
+                break
+            if not chunk:
+                break
+            shown += chunk
+    os.close(controller)
+    assert process.returncode == 1
+    text = shown.decode("utf-8", "replace")
+    assert "4deck [" in text  # the bar's count of decks done
+    assert f"deckforge: {tree / 'broken.pptx'}: PptZipError: zip error: open archive: Not a zip archive" in text
+    assert "3 converted, 0 skipped, 1 failed of 4 decks" in text
 
 
 def test_existing_outputs_are_kept_unless_forced(tree: Path, tmp_path: Path) -> None:
