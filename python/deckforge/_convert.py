@@ -77,6 +77,15 @@ def _fail(record: dict[str, Any], error: BaseException) -> None:
         record["error"] = str(error)
 
 
+def failed_record(name: str | None, error: BaseException) -> dict[str, Any]:
+    """The record, "content" included, of a deck that could not even be
+    handed to the converter (a null row, an item of the wrong type)."""
+    record = _new_record(name)
+    _fail(record, error)
+    record["content"] = None
+    return record
+
+
 def _open_file(path: str | os.PathLike[str]) -> _core.Presentation:
     # A pipe or a device named like a deck would block or never end.
     if not stat.S_ISREG(os.stat(path).st_mode):
@@ -176,18 +185,30 @@ def _walk(root: Path) -> Iterator[Path]:
         pending.extend(reversed(folders))
 
 
+def find_decks(
+    inputs: Iterable[str | os.PathLike[str]],
+) -> Iterator[tuple[str | os.PathLike[str], Path | None]]:
+    """Each deck the inputs name, with the folder it was found in: folders
+    are walked for .pptx files, anything else is a deck as given (folder
+    None), whether or not it exists."""
+    for given in inputs:
+        root = Path(given)
+        if root.is_dir():
+            for deck in _walk(root):
+                yield deck, root
+        else:
+            yield given, None
+
+
 def plan(inputs: Iterable[str | os.PathLike[str]], to: str, out_dir: str | os.PathLike[str]) -> Iterator[tuple[Path, Path]]:
     """(input, output) pairs: a file input lands in `out_dir` under its own
     name, a folder's decks under their path relative to the folder."""
     suffix = FORMATS[_check_format(to)]
     out = Path(out_dir)
-    for given in inputs:
-        root = Path(given)
-        if root.is_dir():
-            for deck in _walk(root):
-                yield deck, (out / deck.relative_to(root)).with_suffix(suffix)
-        else:
-            yield root, out / Path(root.name).with_suffix(suffix)
+    for deck, folder in find_decks(inputs):
+        source = Path(deck)
+        relative = source.relative_to(folder) if folder is not None else Path(source.name)
+        yield source, (out / relative).with_suffix(suffix)
 
 
 @functools.cache

@@ -11,8 +11,7 @@ a record whose status is "failed", never an exception that fails the task::
 from __future__ import annotations
 
 import os
-from collections.abc import Iterable, Iterator
-from pathlib import Path
+from collections.abc import Iterable
 from typing import Any
 
 try:
@@ -20,7 +19,7 @@ try:
 except ImportError as error:
     raise ImportError(f"deckforge.dask needs Dask's bags ({error}); install them with: pip install deckforge[dask]") from error
 
-from ._convert import _check_format, _fail, _new_record, _walk, convert_record
+from ._convert import _check_format, convert_record, failed_record, find_decks
 
 __all__ = ["convert_bag", "from_paths"]
 
@@ -35,10 +34,7 @@ def _record(item: Any, to: str, rich: bool, font_map: dict[str, str] | None) -> 
         name, item = os.fsdecode(item[0]), item[1]
     if isinstance(item, _DECK_TYPES):
         return convert_record(item, to, name=name, rich=rich, font_map=font_map)
-    record = _new_record(name)
-    _fail(record, TypeError(f"expected a deck's path or bytes, got {type(item).__name__}"))
-    record["content"] = None
-    return record
+    return failed_record(name, TypeError(f"expected a deck's path or bytes, got {type(item).__name__}"))
 
 
 def convert_bag(bag: dask.bag.Bag, *, to: str = "md", rich: bool = False, font_map: dict[str, str] | None = None) -> dask.bag.Bag:
@@ -48,15 +44,6 @@ def convert_bag(bag: dask.bag.Bag, *, to: str = "md", rich: bool = False, font_m
     for pdf, None when the deck failed) besides the report keys."""
     _check_format(to)
     return bag.map(_record, to, rich, font_map)
-
-
-def _expand(paths: Iterable[str | os.PathLike[str]]) -> Iterator[str]:
-    for given in paths:
-        root = Path(given)
-        if root.is_dir():
-            yield from (os.fsdecode(deck) for deck in _walk(root))
-        else:
-            yield os.fsdecode(given)
 
 
 def from_paths(
@@ -71,4 +58,6 @@ def from_paths(
     walked for their .pptx files (on the client, so workers must see the
     same paths).  `npartitions` defaults to Dask's choice, at most 100."""
     _check_format(to)
-    return convert_bag(dask.bag.from_sequence(list(_expand(paths)), npartitions=npartitions), to=to, rich=rich, font_map=font_map)
+    paths_found = [os.fsdecode(deck) for deck, _folder in find_decks(paths)]
+    bag = dask.bag.from_sequence(paths_found, npartitions=npartitions)
+    return convert_bag(bag, to=to, rich=rich, font_map=font_map)

@@ -23,7 +23,7 @@ try:
 except ImportError as error:
     raise ImportError(f"deckforge.ray needs Ray Data and PyArrow ({error}); install them with: pip install deckforge[ray]") from error
 
-from ._convert import RECORD_KEYS, _check_format, _fail, _new_record, convert_record
+from ._convert import RECORD_KEYS, _check_format, convert_record, failed_record
 
 __all__ = ["convert_batch", "convert_dataset", "schema"]
 
@@ -62,13 +62,6 @@ def _deck_column(batch: pa.Table, column: str | None) -> tuple[str, bool]:
     raise TypeError(f"column {column!r} holds {kind}; expected paths (string) or deck bytes (binary)")
 
 
-def _missing(name: str | None) -> dict[str, Any]:
-    record = _new_record(name)
-    _fail(record, ValueError("no deck in this row"))
-    record["content"] = None
-    return record
-
-
 def convert_batch(
     batch: pa.Table | pa.RecordBatch,
     *,
@@ -98,7 +91,7 @@ def convert_batch(
     records = []
     for deck, deck_name in zip(decks, names):
         if deck is None:
-            records.append(_missing(deck_name))
+            records.append(failed_record(deck_name, ValueError("no deck in this row")))
         else:
             records.append(convert_record(deck, to, name=deck_name, rich=rich, font_map=font_map))
     return pa.Table.from_pylist(records, schema=schema(to))
