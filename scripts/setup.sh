@@ -16,6 +16,7 @@ install_system_packages() {
     local packages=("$@" g++ pkg-config libzip-dev libdeflate-dev zlib1g-dev libgtest-dev qpdf poppler-utils
         libfontconfig-dev libfreetype-dev libutf8proc-dev
         fonts-liberation2 fonts-noto-core fonts-noto-cjk fonts-crosextra-carlito fonts-crosextra-caladea
+        fonts-urw-base35
         libpng-dev libjpeg-dev libgif-dev libtiff-dev libwebp-dev)
     # Headers and venv support only when the interpreter lacks them (a
     # distribution python3 rather than a self-built one).

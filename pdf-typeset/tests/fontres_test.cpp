@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fontres/symbol_charts.hpp"
+
 namespace deckforge::typeset {
 namespace {
 
@@ -91,6 +93,74 @@ TEST(FontResolver, AddingFilesNeverRenumbers) {
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
     EXPECT_EQ(resolver->pinned_face(), pinned);
     EXPECT_EQ(resolver->add_font_file(FontBytes::owned("not a font")), 0u);
+}
+
+}  // namespace
+}  // namespace deckforge::typeset
+
+namespace deckforge::typeset {
+namespace {
+
+TEST(SymbolCharts, CodesReadAsUnicode) {
+    struct Case {
+        SymbolFont font;
+        char32_t code, expected;
+    };
+    const Case cases[] = {
+        // The bullets decks use, each as the byte and as the private-use code.
+        {SymbolFont::Wingdings, U'l', U'\u25CF'}, {SymbolFont::Wingdings, 0xF06C, U'\u25CF'},
+        {SymbolFont::Wingdings, 0xA7, U'\u25AA'}, {SymbolFont::Wingdings, 0xF0A7, U'\u25AA'},
+        {SymbolFont::Wingdings, 0xD8, U'\u27A2'}, {SymbolFont::Wingdings, 0xF0D8, U'\u27A2'},
+        {SymbolFont::Wingdings, 0xFC, U'\u2714'}, {SymbolFont::Wingdings, 0xF0FC, U'\u2714'},
+        {SymbolFont::Wingdings, U'q', U'\u274F'}, {SymbolFont::Wingdings, U'v', U'\u2756'},
+        {SymbolFont::Wingdings, U'n', U'\u25FC'}, {SymbolFont::Wingdings, U'u', U'\u25C6'},
+        {SymbolFont::Wingdings, U' ', U' '},      {SymbolFont::Wingdings, 0xF020, U' '},
+        {SymbolFont::Wingdings, 0x80, U'\U0001F10B'},  // a C1 code in the byte form still maps
+        {SymbolFont::Symbol, U'a', U'\u03B1'},    {SymbolFont::Symbol, 0xF061, U'\u03B1'},
+        {SymbolFont::Symbol, U'D', U'\u0394'},    {SymbolFont::Symbol, U'W', U'\u03A9'},
+        {SymbolFont::Symbol, 0xB7, U'\u2022'},    {SymbolFont::Symbol, 0xF0B7, U'\u2022'},
+        {SymbolFont::Symbol, 0xDE, U'\u21D2'},    {SymbolFont::Symbol, 0xE2, U'\u00AE'},
+        {SymbolFont::Symbol, U'7', U'7'},
+        {SymbolFont::Wingdings2, U'P', U'\U0001F5F8'}, {SymbolFont::Wingdings2, 0xF0F9, U'\u2042'},
+        {SymbolFont::Wingdings3, U'!', U'\u2B60'}, {SymbolFont::Wingdings3, 0xF0F0, U'\U0001F897'},
+        {SymbolFont::Webdings, U'!', U'\U0001F577'}, {SymbolFont::Webdings, 0xFF, U'\U0001F54A'},
+        // No equivalent, or not a code of the font: unchanged.
+        {SymbolFont::Wingdings, 0xFF, 0xFF},      {SymbolFont::Wingdings, 0xF0FF, 0xF0FF},
+        {SymbolFont::Wingdings2, 0xFA, 0xFA},     {SymbolFont::Symbol, U'`', U'`'},
+        {SymbolFont::Symbol, 0xF0E6, 0xF0E6},     {SymbolFont::Symbol, 0x7F, 0x7F},
+        {SymbolFont::Wingdings, U'\n', U'\n'},    {SymbolFont::Wingdings, 0xF01F, 0xF01F},
+        {SymbolFont::Wingdings, 0xF100, 0xF100},  {SymbolFont::Wingdings, U'\u25CF', U'\u25CF'},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(symbol_to_unicode(c.font, c.code), c.expected)
+            << "font " << int(c.font) << " code " << std::hex << std::uint32_t(c.code);
+    }
+}
+
+TEST(SymbolCharts, EveryEntryIsAnOrdinaryCharacter) {
+    // A mistyped entry would likely land in a surrogate or private-use block.
+    for (const auto font : {SymbolFont::Symbol, SymbolFont::Wingdings, SymbolFont::Wingdings2, SymbolFont::Wingdings3,
+                            SymbolFont::Webdings}) {
+        for (char32_t code = 0x20; code <= 0xFF; ++code) {
+            const char32_t c = symbol_to_unicode(font, code);
+            if (c == code) continue;
+            EXPECT_TRUE(c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF) && !(c >= 0xE000 && c <= 0xF8FF) &&
+                        !(c >= 0xF0000))
+                << "font " << int(font) << " code " << std::hex << std::uint32_t(code);
+        }
+    }
+}
+
+TEST(SymbolCharts, FamiliesAndText) {
+    EXPECT_EQ(symbol_font("wingdings"), SymbolFont::Wingdings);
+    EXPECT_EQ(symbol_font("wingdings 2"), SymbolFont::Wingdings2);
+    EXPECT_EQ(symbol_font("wingdings 3"), SymbolFont::Wingdings3);
+    EXPECT_EQ(symbol_font("webdings"), SymbolFont::Webdings);
+    EXPECT_EQ(symbol_font("symbol"), SymbolFont::Symbol);
+    EXPECT_EQ(symbol_font("Wingdings"), std::nullopt);  // names arrive normalised
+    EXPECT_EQ(symbol_font("wingdings2"), std::nullopt);
+    // A malformed byte reads as U+FFFD, as everywhere in the page builder.
+    EXPECT_EQ(symbol_to_unicode(SymbolFont::Symbol, "a\xff" "b\xef\x81\xa7"), "\u03B1\uFFFD\u03B2\u03B3");
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ std::string run_family(std::string_view text, const std::optional<std::string>& 
 namespace deckforge::typeset {
 
 // One per export: the database, the family index, the substitution table,
-// the fallback list and the pinned last-resort face.
+// the fallback list and the pinned last-resort face. Over the system's fonts
+// it also consults fontconfig's configured substitutions, between the
+// substitution table and the last resort.
 class FontResolver {
 public:
     // Registers the compiled-in faces and builds the tables for the platform.
@@ -61,6 +63,12 @@ public:
 
     // The faces listed under a normalised family name; empty when none.
     std::span<const FaceId> family_faces(std::string_view normalized) const;
+    // A run's text as Unicode when its family is a symbol font (Symbol,
+    // Wingdings, Wingdings 2, Wingdings 3, Webdings) that the database has
+    // no face of: each code the font's chart knows becomes its Unicode
+    // character. Nothing for any other family, or when the font is there to
+    // draw its own glyphs.
+    std::optional<std::string> symbol_text(std::string_view family, std::string_view text);
     const std::vector<std::string>& fallback_list() const;
     FaceId pinned_face() const;
 

@@ -128,6 +128,7 @@ ResolvedFace DocumentContext::resolve_family(std::string_view requested, bool bo
                 if ((face = tables.lookup(candidate, bold, italic))) break;
             }
         }
+        if (!face) face = s.tables().configured_substitute(name, bold, italic);
         if (!face) face = tables.lookup("liberation sans", bold, italic);
         if (!face) {
             if (tables.database.face(tables.pinned) == nullptr)

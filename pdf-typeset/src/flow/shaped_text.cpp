@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "flow/char_class.hpp"
+#include "fontres/symbol_charts.hpp"
 #include "utf8.hpp"
 
 namespace deckforge::typeset::flow {
@@ -18,12 +19,13 @@ public:
         const auto run_index = static_cast<std::uint32_t>(out_.runs.size());
         out_.runs.push_back({run.size, run.color, run.underline, run.strike});
         face_ = context_.resolve_family(run.family, run.bold, run.italic);
+        symbol_text_ = context_.resolver().symbol_text(run.family, run.text);
         if (!first_face_) first_face_ = face_.face;
         run_ = run_index;
         space_font_.reset();
         open_word_ = false;
 
-        const std::string_view text = run.text;
+        const std::string_view text = symbol_text_ ? std::string_view(*symbol_text_) : std::string_view(run.text);
         std::size_t pos = 0;
         while (pos < text.size()) {
             const std::size_t start = pos;
@@ -41,7 +43,7 @@ public:
                     break;
                 case CharClass::Cjk:
                     end_word();
-                    push_piece(PieceKind::Word, context_.face_for_char(face_, c), false);
+                    push_piece(PieceKind::Word, char_font(c), false);
                     add_char(c, text.substr(start, pos - start));
                     break;
                 case CharClass::Space:
@@ -50,7 +52,7 @@ public:
                     add_char(U' ', " ");
                     break;
                 case CharClass::Other: {
-                    const std::uint32_t font = context_.face_for_char(face_, c);
+                    const std::uint32_t font = char_font(c);
                     if (!open_word_ || out_.pieces.back().font != font) {
                         push_piece(PieceKind::Word, font, in_word_);
                         open_word_ = true;
@@ -77,6 +79,10 @@ private:
     void end_word() {
         open_word_ = false;
         in_word_ = false;
+    }
+
+    std::uint32_t char_font(char32_t c) {
+        return symbol_text_ ? symbol_char_font(context_, face_, c) : context_.face_for_char(face_, c);
     }
 
     std::uint32_t space_font() {
@@ -110,6 +116,7 @@ private:
     DocumentContext& context_;
     ShapedText& out_;
     ResolvedFace face_;
+    std::optional<std::string> symbol_text_;  // the run's text read through a missing symbol font's chart
     std::optional<FaceId> first_face_;
     std::uint32_t run_ = 0;
     std::optional<std::uint32_t> space_font_;

@@ -45,6 +45,11 @@ pdf::Result<FontResolver> FontResolver::create(FaceDatabase database, HostPlatfo
     FontResolver resolver;
     State& state = *resolver.state_;
     state.database = std::move(database);
+    // System faces are the ones read from files; compiled-in and caller
+    // faces live in memory.
+    const auto& faces = state.database.faces();
+    state.use_configuration =
+        std::any_of(faces.begin(), faces.end(), [](const FaceEntry& face) { return !face.path.empty(); });
     state.database.register_compiled_in_faces();
     state.index_new_faces();
     for (const auto& row : substitution_rows(platform)) {
@@ -64,6 +69,8 @@ const FaceDatabase& FontResolver::database() const { return state_->database; }
 std::size_t FontResolver::add_font_file(FontBytes bytes) {
     const std::size_t added = state_->database.add_font_file(std::move(bytes));
     state_->index_new_faces();
+    // A symbol font may have arrived.
+    state_->symbol_families.clear();
     return added;
 }
 
