@@ -15,17 +15,24 @@ scripts, with speaker notes on some slides.  Three producers write them:
   masters, twelve layouts each); skipped when soffice is not installed;
 * python-pptx on its default template.
 
+With --fidelity it generates the template-fidelity corpus instead
+(real_decks/fidelity_plan.py): decks whose pages depend on what masters,
+layouts and themes draw, with a manifest.json beside them naming the
+constructs each slide carries.  bench_fidelity.py compares our PDF export of
+it with LibreOffice's.
+
 Everything is generated locally from the plans in real_decks/plan.py, the
 same on every run.  Decks are written to bench/.decks/real-r<revision>
 (ignored by git; DECKFORGE_BENCH_CACHE or --cache-dir choose another folder)
 and reused while they exist.
 
-Usage: python bench/make_real_decks.py [--cache-dir DIR]
+Usage: python bench/make_real_decks.py [--cache-dir DIR] [--list] [--fidelity]
 """
 
 from __future__ import annotations
 
 import argparse
+import json
 import statistics
 import sys
 import time
@@ -36,12 +43,15 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from make_decks import default_cache_dir  # noqa: E402
-from real_decks import impress, office_deck, python_pptx_decks  # noqa: E402
+from real_decks import fidelity_deck, impress, office_deck, python_pptx_decks  # noqa: E402
 from real_decks.content import slide_contents  # noqa: E402
+from real_decks.fidelity_plan import CONSTRUCTS, constructs  # noqa: E402
+from real_decks.fidelity_plan import corpus as fidelity_corpus  # noqa: E402
 from real_decks.plan import IMPRESS, OFFICE, PYTHON_PPTX, DeckPlan, corpus  # noqa: E402
 
-# Bump when the corpus changes so stale cached decks are not reused.
+# Bump when a corpus changes so stale cached decks are not reused.
 CORPUS_REVISION = 3
+FIDELITY_REVISION = 1
 
 BUILDERS = {OFFICE: office_deck.build, PYTHON_PPTX: python_pptx_decks.build}
 
@@ -108,6 +118,52 @@ def ensure_real_decks(cache_dir: Path | None = None, log=print) -> list[RealDeck
     return [_describe(plan, path_of[plan.name]) for plan in plans if path_of[plan.name].exists()]
 
 
+def fidelity_dir(cache_dir: Path | None = None) -> Path:
+    return (cache_dir or default_cache_dir()) / f"fidelity-r{FIDELITY_REVISION}"
+
+
+def ensure_fidelity_decks(cache_dir: Path | None = None, log=print) -> tuple[Path, dict]:
+    """The template-fidelity corpus's folder, with its missing decks generated,
+    and its manifest (also written there as manifest.json): per deck its
+    file, family and slide size, and per slide its kind, layout, whether it
+    is hidden and the constructs it carries."""
+    folder = fidelity_dir(cache_dir)
+    folder.mkdir(parents=True, exist_ok=True)
+    plans = fidelity_corpus()
+    start, made = time.perf_counter(), 0
+    decks = []
+    for plan in plans:
+        path = folder / f"{plan.name}.pptx"
+        if not path.exists():
+            partial = path.with_name(f"{plan.name}.partial.pptx")
+            fidelity_deck.build(plan, partial)
+            partial.replace(path)
+            made += 1
+        decks.append({
+            "name": plan.name, "file": path.name, "family": plan.family, "size": list(plan.size),
+            "slides": [{"number": number, "kind": slide.kind, "layout": plan.master.layouts[slide.layout].name,
+                        "hidden": slide.hidden, "constructs": constructs(plan, slide)}
+                       for number, slide in enumerate(plan.slides, start=1)],
+        })
+    if made:
+        log(f"generated {made} decks in {folder} in {time.perf_counter() - start:.0f} s")
+    manifest = {"revision": FIDELITY_REVISION, "constructs": CONSTRUCTS, "decks": decks}
+    (folder / "manifest.json").write_text(json.dumps(manifest, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+    return folder, manifest
+
+
+def fidelity_summary(manifest: dict) -> str:
+    slides = [slide for deck in manifest["decks"] for slide in deck["slides"]]
+    shown = [slide for slide in slides if not slide["hidden"]]
+    counts = {tag: sum(tag in slide["constructs"] for slide in (slides if tag == "hidden-slide" else shown))
+              for tag in manifest["constructs"]}
+    lines = [f"{len(manifest['decks'])} decks, {len(slides)} slides ({len(shown)} shown, "
+             f"{len(slides) - len(shown)} hidden), {sum(not s['constructs'] for s in shown)} shown slides "
+             "with none of the constructs",
+             "slides per construct (shown ones but for hidden-slide): " + ", ".join(f"{tag} {n}" for tag, n in counts.items())]
+    return "\n".join(lines)
+
+
 def summary(decks: list[RealDeck]) -> str:
     mib = 1024 * 1024
     lines = [
@@ -130,7 +186,17 @@ def main(argv=None) -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cache-dir", type=Path, default=None)
     parser.add_argument("--list", action="store_true", help="print one line per deck")
+    parser.add_argument("--fidelity", action="store_true", help="generate the template-fidelity corpus instead")
     args = parser.parse_args(argv)
+    if args.fidelity:
+        folder, manifest = ensure_fidelity_decks(args.cache_dir)
+        if args.list:
+            for deck in manifest["decks"]:
+                for slide in deck["slides"]:
+                    print(f"{deck['name']:<22} {slide['number']:>2} {slide['kind']:<14} {slide['layout']:<22} "
+                          f"{'hidden ' if slide['hidden'] else ''}{' '.join(slide['constructs'])}")
+        print(f"{folder}\n{fidelity_summary(manifest)}")
+        return 0
     decks = ensure_real_decks(args.cache_dir)
     if args.list:
         for d in decks:

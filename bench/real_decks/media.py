@@ -38,6 +38,49 @@ def thumbnail_jpeg(seed: int) -> bytes:
     return _encode(_photo(seed, 256, 144), "jpeg")
 
 
+@cache
+def logo_png(seed: int) -> bytes:
+    """A company logo as templates carry it: a coloured mark and a word-mark
+    of bars on a transparent ground, 480 x 160 pixels."""
+    import numpy as np
+
+    rng = np.random.default_rng(1000 + seed)
+    height, width = 160, 480
+    y, x = np.mgrid[0:height, 0:width]
+    image = np.zeros((height, width, 4), np.uint8)
+    colour = rng.integers(30, 200, 3)
+    mark = (x - 80) ** 2 + (y - 80) ** 2 < 62 ** 2
+    shade = (0.75 + 0.25 * (x + y) / (width + height))[..., None]  # the mark's sheen
+    image[..., :3] = np.clip(colour * shade, 0, 255)
+    image[mark, 3] = 255
+    hole = ((x - 80) ** 2 + (y - 80) ** 2 < 30 ** 2) & (x > 80)
+    image[hole, 3] = 0
+    image[~mark, :3] = 0
+    left = 170
+    while left < width - 20:                  # the word-mark's letters
+        w = int(rng.integers(14, 34))
+        top = int(rng.integers(40, 70))
+        image[top:120, left:left + w, :3] = (60, 60, 70)
+        image[top:120, left:left + w, 3] = 255
+        left += w + int(rng.integers(6, 12))
+    return _encode(image, "png")
+
+
+@cache
+def texture_jpeg(seed: int, size: int = 256) -> bytes:
+    """A light paper or linen texture that tiles: woven stripes under fine noise."""
+    import numpy as np
+
+    rng = np.random.default_rng(2000 + seed)
+    y, x = np.mgrid[0:size, 0:size].astype(np.float32)
+    period = size / int(rng.integers(8, 24))  # whole periods per tile, so that it tiles seamlessly
+    weave = 8 * np.sin(x * 2 * np.pi / period) * np.sin(y * 2 * np.pi / period)
+    tint = rng.integers(215, 245, 3).astype(np.float32)
+    image = tint + weave[..., None] + rng.standard_normal((size, size, 1), dtype=np.float32) * 6
+    # A stated resolution fixes the tile's size on the slide (256 pixels at 96 dpi: 2.67 inches).
+    return _encode(np.clip(image, 0, 255).astype(np.uint8), "jpeg", dpi=(96, 96))
+
+
 def _photo(seed: int, width: int, height: int):
     import numpy as np
 
@@ -70,12 +113,12 @@ def _screenshot(seed: int, width: int, height: int):
     return image
 
 
-def _encode(pixels, kind: str) -> bytes:
+def _encode(pixels, kind: str, **extra) -> bytes:
     from PIL import Image
 
     out = io.BytesIO()
     if kind == "jpeg":
-        Image.fromarray(pixels).save(out, "JPEG", quality=90)
+        Image.fromarray(pixels).save(out, "JPEG", quality=90, **extra)
     else:
         Image.fromarray(pixels).save(out, "PNG", compress_level=6)
     return out.getvalue()

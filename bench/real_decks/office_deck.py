@@ -151,7 +151,8 @@ def _add_slides(package: Package, plan: DeckPlan, slides: list[SlideContent], fi
         package.add(f"ppt/slides/_rels/slide{number}.xml.rels", rels_xml(rels))
 
 
-def _add_presentation(package: Package, master_ids: list[tuple[int, str]], slide_count: int) -> None:
+def _add_presentation(package: Package, master_ids: list[tuple[int, str]], slide_count: int,
+                      size: tuple[int, int] = (SLIDE_W, SLIDE_H)) -> None:
     """presentation.xml and its relationships, presProps, viewProps and
     tableStyles.  Relationship ids follow the masters: notes master, slides,
     then the document-wide parts."""
@@ -168,7 +169,8 @@ def _add_presentation(package: Package, master_ids: list[tuple[int, str]], slide
         rels.append((f"rId{len(rels) + 1}", kind, part))
         if xml:
             package.add(f"ppt/{part}", xml, f"{CT}{kind}+xml")
-    package.add("ppt/presentation.xml", _presentation_xml(master_ids, notes_rid, slide_ids), CT + "presentation.main+xml")
+    package.add("ppt/presentation.xml", _presentation_xml(master_ids, notes_rid, slide_ids, size),
+                CT + "presentation.main+xml")
     package.add("ppt/_rels/presentation.xml.rels", rels_xml(rels))
 
 
@@ -317,7 +319,8 @@ def _notes_xml(text: str, number: int, lang: str) -> str:
 
 # --- presentation and document properties ----------------------------------------------
 
-def _presentation_xml(master_ids: list[tuple[int, str]], notes_rid: str, slide_ids: list[tuple[int, str]]) -> str:
+def _presentation_xml(master_ids: list[tuple[int, str]], notes_rid: str, slide_ids: list[tuple[int, str]],
+                      size: tuple[int, int]) -> str:
     masters = "".join(f'<p:sldMasterId id="{mid}" r:id="{rid}"/>' for mid, rid in master_ids)
     slides = "".join(f'<p:sldId id="{sid}" r:id="{rid}"/>' for sid, rid in slide_ids)
     levels = "".join(
@@ -327,7 +330,7 @@ def _presentation_xml(master_ids: list[tuple[int, str]], notes_rid: str, slide_i
         for n in range(1, 10))
     return (f'{DECL}<p:presentation {NAMESPACES} saveSubsetFonts="1"><p:sldMasterIdLst>{masters}</p:sldMasterIdLst>'
             f'<p:notesMasterIdLst><p:notesMasterId r:id="{notes_rid}"/></p:notesMasterIdLst><p:sldIdLst>{slides}</p:sldIdLst>'
-            f'<p:sldSz cx="{SLIDE_W}" cy="{SLIDE_H}"/><p:notesSz cx="{NOTES_W}" cy="{NOTES_H}"/>'
+            f'<p:sldSz cx="{size[0]}" cy="{size[1]}"/><p:notesSz cx="{NOTES_W}" cy="{NOTES_H}"/>'
             f'<p:defaultTextStyle><a:defPPr><a:defRPr lang="en-US"/></a:defPPr>{levels}</p:defaultTextStyle>'
             '<p:extLst><p:ext uri="{EFAFB233-063F-42B5-8137-9DF3F51BA10A}"><p15:sldGuideLst '
             'xmlns:p15="http://schemas.microsoft.com/office/powerpoint/2012/main"/></p:ext></p:extLst></p:presentation>')

@@ -56,9 +56,14 @@ def _font_collection(tag: str, latin: str) -> str:
     return f'<a:{tag}><a:latin typeface="{latin}" panose="020F0302020204030204"/><a:ea typeface=""/><a:cs typeface=""/>{scripts}</a:{tag}>'
 
 
-def _gradient(*stops: tuple[int, str]) -> str:
+LINEAR_DOWN = '<a:lin ang="5400000" scaled="0"/>'
+# The radial shade of Office 2007's background styles: a circle centred above the top edge.
+RADIAL_FROM_TOP = '<a:path path="circle"><a:fillToRect l="50000" t="-80000" r="50000" b="180000"/></a:path>'
+
+
+def _gradient(*stops: tuple[int, str], shade: str = LINEAR_DOWN) -> str:
     gs = "".join(f'<a:gs pos="{pos}"><a:schemeClr val="phClr">{mods}</a:schemeClr></a:gs>' for pos, mods in stops)
-    return f'<a:gradFill rotWithShape="1"><a:gsLst>{gs}</a:gsLst><a:lin ang="5400000" scaled="0"/></a:gradFill>'
+    return f'<a:gradFill rotWithShape="1"><a:gsLst>{gs}</a:gsLst>{shade}</a:gradFill>'
 
 
 def _line(width: int) -> str:
@@ -66,7 +71,9 @@ def _line(width: int) -> str:
             '<a:prstDash val="solid"/><a:miter lim="800000"/></a:ln>')
 
 
-def theme_xml(theme: Theme) -> str:
+def theme_xml(theme: Theme, backgrounds: str | None = None) -> str:
+    """`backgrounds`: the three fills of the background style list, when not
+    the Office 2013 ones (solid, tinted solid, gradient)."""
     dk2, lt2, *rest = theme.colors
     slots = ("accent1", "accent2", "accent3", "accent4", "accent5", "accent6", "hlink", "folHlink")
     accents = "".join(f'<a:{slot}><a:srgbClr val="{value}"/></a:{slot}>' for slot, value in zip(slots, rest))
@@ -80,11 +87,12 @@ def theme_xml(theme: Theme) -> str:
     shadow = ('<a:effectStyle><a:effectLst><a:outerShdw blurRad="57150" dist="19050" dir="5400000" algn="ctr" '
               'rotWithShape="0"><a:srgbClr val="000000"><a:alpha val="63000"/></a:srgbClr></a:outerShdw></a:effectLst>'
               '</a:effectStyle>')
-    backgrounds = ('<a:solidFill><a:schemeClr val="phClr"/></a:solidFill>'
-                   '<a:solidFill><a:schemeClr val="phClr"><a:tint val="95000"/><a:satMod val="170000"/></a:schemeClr></a:solidFill>'
-                   + _gradient((0, '<a:tint val="93000"/><a:satMod val="150000"/><a:shade val="98000"/><a:lumMod val="102000"/>'),
-                               (50000, '<a:tint val="98000"/><a:satMod val="130000"/><a:shade val="90000"/><a:lumMod val="103000"/>'),
-                               (100000, '<a:shade val="63000"/><a:satMod val="120000"/>')))
+    backgrounds = backgrounds or (
+        '<a:solidFill><a:schemeClr val="phClr"/></a:solidFill>'
+        '<a:solidFill><a:schemeClr val="phClr"><a:tint val="95000"/><a:satMod val="170000"/></a:schemeClr></a:solidFill>'
+        + _gradient((0, '<a:tint val="93000"/><a:satMod val="150000"/><a:shade val="98000"/><a:lumMod val="102000"/>'),
+                    (50000, '<a:tint val="98000"/><a:satMod val="130000"/><a:shade val="90000"/><a:lumMod val="103000"/>'),
+                    (100000, '<a:shade val="63000"/><a:satMod val="120000"/>')))
     return (
         f'{DECL}<a:theme xmlns:a="{A}" name="{theme.name}"><a:themeElements>'
         f'<a:clrScheme name="{theme.name}"><a:dk1><a:sysClr val="windowText" lastClr="000000"/></a:dk1>'
@@ -168,11 +176,16 @@ def _footers(first_id: int, salt: int) -> str:
     return "".join(shapes)
 
 
-def _level_styles(base_size: int, bullet: bool) -> str:
+ARIAL_BULLET = '<a:buFont typeface="Arial" panose="020B0604020202020204"/><a:buChar char="•"/>'
+
+
+def _level_styles(base_size: int, bullet: bool, bullets: tuple[str, ...] = (ARIAL_BULLET,)) -> str:
+    """The nine list levels of a text style; `bullets` are the levels' bullet
+    elements, the last one repeated for the deeper levels."""
     levels = []
     for level in range(1, 10):
         indent = 228600 + (level - 1) * 457200
-        char = '<a:buFont typeface="Arial" panose="020B0604020202020204"/><a:buChar char="•"/>' if bullet else "<a:buNone/>"
+        char = bullets[min(level, len(bullets)) - 1] if bullet else "<a:buNone/>"
         size = max(base_size - 400 * min(level - 1, 3), 1400)
         levels.append(
             f'<a:lvl{level}pPr marL="{indent}" indent="-228600" algn="l" defTabSz="914400" rtl="0" eaLnBrk="1" '
