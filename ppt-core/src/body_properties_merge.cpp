@@ -1,5 +1,8 @@
 #include "body_properties_merge.hpp"
 
+#include <algorithm>
+
+#include "drawing_values.hpp"
 #include "optional_merge.hpp"
 
 namespace deckforge {
@@ -15,18 +18,15 @@ void merge_body_properties(BodyProperties& into, const BodyProperties& from) {
     take_if_set(into.inset_bottom, from.inset_bottom);
     take_if_set(into.wrap, from.wrap);
     take_if_set(into.vert, from.vert);
+    take_if_set(into.rotation, from.rotation);
+    take_if_set(into.columns, from.columns);
+    take_if_set(into.column_spacing, from.column_spacing);
     // The autofit child is replaced whole: a layout's normAutofit scale
     // means nothing under a slide's own spAutoFit.
     if (!std::holds_alternative<AutofitUnset>(from.autofit)) into.autofit = from.autofit;
 }
 
 }  // namespace
-
-TextAnchor text_anchor(const std::optional<std::string>& anchor) {
-    if (anchor == "b") return TextAnchor::Bottom;
-    if (anchor == "ctr") return TextAnchor::Middle;
-    return TextAnchor::Top;
-}
 
 ResolvedBody effective_body(const std::vector<const BodyProperties*>& sources) {
     BodyProperties merged;
@@ -41,7 +41,11 @@ ResolvedBody effective_body(const std::vector<const BodyProperties*>& sources) {
     body.anchor = text_anchor(merged.anchor);
     body.anchor_ctr = merged.anchor_ctr.value_or(false);
     body.wrap = merged.wrap.value_or(true);
-    body.vertical = merged.vert.has_value() && *merged.vert != "horz";
+    body.vertical = vertical_text(merged.vert);
+    body.rotation = merged.rotation.value_or(0);
+    // Zero or negative counts and gaps mean the plain single column.
+    body.columns = std::max(merged.columns.value_or(1), 1);
+    body.column_spacing = std::max<std::int64_t>(merged.column_spacing.value_or(0), 0);
     body.autofit = merged.autofit;
     return body;
 }

@@ -15,8 +15,4 @@ namespace deckforge {
 // result has no paragraphs yet.
 ResolvedBody effective_body(const std::vector<const BodyProperties*>& sources);
 
-// "b" is bottom, "ctr" middle, anything else (or nothing) top; shared with
-// table cells, whose anchor uses the same values.
-TextAnchor text_anchor(const std::optional<std::string>& anchor);
-
 }  // namespace deckforge

@@ -20,22 +20,33 @@ void merge_run_properties(RunProperties& into, const RunProperties& from) {
     take_if_set(into.italic, from.italic);
     take_if_set(into.underline, from.underline);
     take_if_set(into.strike, from.strike);
+    take_if_set(into.underline_style, from.underline_style);
+    take_if_set(into.strike_style, from.strike_style);
+    take_if_set(into.caps, from.caps);
+    take_if_set(into.baseline, from.baseline);
+    take_if_set(into.spacing, from.spacing);
     take_if_set(into.latin, from.latin);
     take_if_set(into.ea, from.ea);
     take_if_set(into.cs, from.cs);
     take_if_set(into.color, from.color);
+    take_if_set(into.underline_color, from.underline_color);
+    take_if_set(into.highlight, from.highlight);
 }
 
 void merge_paragraph_properties(ParagraphProperties& into, const ParagraphProperties& from) {
     take_if_set(into.align, from.align);
     take_if_set(into.margin_left, from.margin_left);
+    take_if_set(into.margin_right, from.margin_right);
     take_if_set(into.indent, from.indent);
+    take_if_set(into.default_tab_size, from.default_tab_size);
     take_if_set(into.line_spacing, from.line_spacing);
     take_if_set(into.space_before, from.space_before);
     take_if_set(into.space_after, from.space_after);
     if (!std::holds_alternative<BulletUnset>(from.bullet)) into.bullet = from.bullet;
     take_if_set(into.bullet_font, from.bullet_font);
     take_if_set(into.bullet_size, from.bullet_size);
+    take_if_set(into.bullet_color, from.bullet_color);
+    take_if_set(into.tab_stops, from.tab_stops);
     merge_run_properties(into.default_run, from.default_run);
 }
 

@@ -14,6 +14,7 @@ struct TextEnvironment {
     const Theme* theme = nullptr;
     // The shape style's fontRef, the fallback for typefaces and colour.
     const FontRef* font_ref = nullptr;
+    std::size_t slide_number = 0;  // 1-based
 };
 
 std::vector<ResolvedParagraph> resolve_paragraphs(const std::vector<Paragraph>& paragraphs,

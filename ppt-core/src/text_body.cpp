@@ -2,6 +2,7 @@
 // zero; unknown elements are skipped whole; an XML error ends the element
 // being read and keeps what came before it (callers drop the shape being
 // built). Nothing here recurses: paragraphs, runs and properties are flat.
+// Bounded: a tab list keeps at most kMaxTabStops stops.
 #include "text_body.hpp"
 
 #include <utility>
@@ -14,6 +15,11 @@ namespace deckforge {
 namespace {
 
 using Event = XmlReader::Event;
+
+// A text area offers a few dozen useful stops at most; every paragraph that
+// inherits a list copies it, so a file listing thousands must not cost
+// thousands per paragraph.
+constexpr std::size_t kMaxTabStops = 64;
 
 std::optional<std::string> optional_text(std::string_view value) { return std::string(value); }
 
@@ -74,6 +80,8 @@ Paragraph parse_paragraph(XmlReader& reader) {
             paragraph.runs.push_back(parse_run(reader, RunKind::Text));
         } else if (name == "fld") {
             paragraph.runs.push_back(parse_run(reader, RunKind::Field));
+        } else if (name == "endParaRPr") {
+            paragraph.end_properties = parse_run_properties(reader);
         } else if (name == "br") {
             // A break carries no properties of its own; its rPr is not read.
             reader.skip_element();
@@ -107,6 +115,12 @@ BodyProperties parse_body_properties(XmlReader& reader) {
             body.wrap = value != "none";
         } else if (name == "vert") {
             body.vert = optional_text(value);
+        } else if (name == "rot") {
+            body.rotation = parse_i32(value);
+        } else if (name == "numCol") {
+            body.columns = parse_i32(value);
+        } else if (name == "spcCol") {
+            body.column_spacing = parse_i64(value);
         }
     });
     if (reader.event() != Event::StartElement) return body;
@@ -129,6 +143,41 @@ BodyProperties parse_body_properties(XmlReader& reader) {
     return body;
 }
 
+// uFill: the colour of its solidFill; other fills leave it unset.
+std::optional<Color> parse_underline_fill(XmlReader& reader) {
+    std::optional<Color> color;
+    if (reader.event() != Event::StartElement) return color;
+    while (next_child(reader)) {
+        if (reader.local_name() == "solidFill") {
+            color = parse_color(reader);
+        } else {
+            reader.skip_element();
+        }
+    }
+    return color;
+}
+
+// tabLst: its tab children in order, the first kMaxTabStops of them.
+TabStops parse_tab_stops(XmlReader& reader) {
+    TabStops tabs;
+    if (reader.event() != Event::StartElement) return tabs;
+    while (next_child(reader)) {
+        if (reader.local_name() == "tab") {
+            const auto position = parse_i64(reader.attribute("pos").value_or(""));
+            if (tabs.stops.size() >= kMaxTabStops) {
+                tabs.truncated = true;
+            } else if (position) {
+                TabStop stop;
+                stop.position = *position;
+                if (const auto align = reader.attribute("algn")) stop.align = std::string(*align);
+                tabs.stops.push_back(std::move(stop));
+            }
+        }
+        reader.skip_element();
+    }
+    return tabs;
+}
+
 bool list_style_is_empty(const ListStyle& style) { return !style.default_level && style.all_levels_absent(); }
 
 }  // namespace
@@ -144,8 +193,16 @@ RunProperties parse_run_properties(XmlReader& reader) {
             properties.italic = parse_on_off(value);
         } else if (name == "u") {
             properties.underline = value != "none";
+            properties.underline_style = optional_text(value);
         } else if (name == "strike") {
             properties.strike = value != "noStrike";
+            properties.strike_style = optional_text(value);
+        } else if (name == "cap") {
+            properties.caps = optional_text(value);
+        } else if (name == "baseline") {
+            properties.baseline = parse_i32(value);
+        } else if (name == "spc") {
+            properties.spacing = parse_i32(value);
         }
     });
     if (reader.event() != Event::StartElement) return properties;
@@ -160,6 +217,16 @@ RunProperties parse_run_properties(XmlReader& reader) {
         } else if (name == "solidFill") {
             if (auto color = parse_color(reader)) properties.color = std::move(*color);
             continue;
+        } else if (name == "highlight") {
+            if (auto color = parse_color(reader)) properties.highlight = std::move(*color);
+            continue;
+        } else if (name == "uFill") {
+            if (auto color = parse_underline_fill(reader)) properties.underline_color = std::move(*color);
+            continue;
+        } else if (name == "uFillTx") {
+            properties.underline_color = FollowText{};
+        } else if (name == "hlinkClick") {
+            properties.hyperlink = std::string(reader.attribute_local("id").value_or(""));
         }
         reader.skip_element();
     }
@@ -173,8 +240,12 @@ ParagraphProperties parse_paragraph_properties(XmlReader& reader) {
             properties.align = optional_text(value);
         } else if (name == "marL") {
             properties.margin_left = parse_i64(value);
+        } else if (name == "marR") {
+            properties.margin_right = parse_i64(value);
         } else if (name == "indent") {
             properties.indent = parse_i64(value);
+        } else if (name == "defTabSz") {
+            properties.default_tab_size = parse_i64(value);
         }
     });
     if (reader.event() != Event::StartElement) return properties;
@@ -188,6 +259,10 @@ ParagraphProperties parse_paragraph_properties(XmlReader& reader) {
             properties.space_after = parse_spacing(reader);
         } else if (name == "defRPr") {
             properties.default_run = parse_run_properties(reader);
+        } else if (name == "tabLst") {
+            properties.tab_stops = parse_tab_stops(reader);
+        } else if (name == "buClr") {
+            if (auto color = parse_color(reader)) properties.bullet_color = std::move(*color);
         } else {
             // The remaining children are read from their attributes alone.
             if (name == "buNone") {
@@ -200,9 +275,28 @@ ParagraphProperties parse_paragraph_properties(XmlReader& reader) {
                 if (const auto start = reader.attribute("startAt")) bullet.start = parse_i64(*start);
                 properties.bullet = std::move(bullet);
             } else if (name == "buFont") {
-                read_typeface(reader, properties.bullet_font);
-            } else if (name == "buSzPct") {
-                if (const auto size = reader.attribute("val")) properties.bullet_size = parse_i64(*size);
+                // The first non-empty typeface wins.
+                const auto typeface = reader.attribute("typeface");
+                if (!properties.bullet_font && typeface && !typeface->empty()) {
+                    properties.bullet_font = std::string(*typeface);
+                }
+            } else if (name == "buFontTx") {
+                properties.bullet_font = FollowText{};
+            } else if (name == "buSzPct" || name == "buSzPts") {
+                if (const auto value = reader.attribute("val")) {
+                    const auto size = parse_i64(*value);
+                    if (!size) {
+                        properties.bullet_size.reset();
+                    } else if (name == "buSzPct") {
+                        properties.bullet_size = BulletSizePercent{*size};
+                    } else {
+                        properties.bullet_size = BulletSizePoints{*size};
+                    }
+                }
+            } else if (name == "buSzTx") {
+                properties.bullet_size = FollowText{};
+            } else if (name == "buClrTx") {
+                properties.bullet_color = FollowText{};
             }
             reader.skip_element();
         }

@@ -60,7 +60,7 @@ Run run(std::string text, RunProperties properties = {}) {
 }
 
 Paragraph paragraph(std::uint8_t level, std::vector<Run> runs) {
-    return Paragraph{level, std::nullopt, std::nullopt, std::move(runs)};
+    return Paragraph{level, std::nullopt, std::nullopt, std::move(runs), std::nullopt};
 }
 
 TextBody body_of(std::vector<Paragraph> paragraphs, std::optional<ListStyle> list_style = std::nullopt) {
@@ -324,8 +324,10 @@ TEST(ResolveSlide, BodyPropertiesMergeAndDefaults) {
     BodyProperties master_body;
     master_body.anchor = "ctr";
     master_body.inset_left = 1000;
-    master_body.vert = "vert";
+    master_body.vert = "vert270";
     master_body.autofit = NormAutofit{62500, std::nullopt};
+    master_body.columns = 2;
+    master_body.column_spacing = 91440;
     BodyProperties layout_body;
     layout_body.wrap = false;
     layout_body.inset_top = 2000;
@@ -335,18 +337,24 @@ TEST(ResolveSlide, BodyPropertiesMergeAndDefaults) {
     overriding.anchor = "b";
     overriding.vert = "horz";
     overriding.autofit = ShapeAutofit{};
+    overriding.rotation = -5400000;
     BodyProperties odd_values;
     odd_values.anchor = "dist";
     odd_values.wrap = true;
     odd_values.vert = "eaVert";
+    odd_values.columns = 0;  // means one
+    odd_values.column_spacing = -5;
 
     struct Case {
         const char* name;
         bool is_placeholder;
         BodyProperties own;
         ResolvedBody expected;
+        std::int32_t rotation = 0;
+        std::int32_t columns = 1;
+        std::int64_t column_spacing = 0;
     };
-    const auto expected = [](std::int64_t left, std::int64_t top, TextAnchor anchor, bool wrap, bool vertical,
+    const auto expected = [](std::int64_t left, std::int64_t top, TextAnchor anchor, bool wrap, VerticalText vertical,
                              Autofit autofit) {
         ResolvedBody body;
         body.inset_left = left;
@@ -359,12 +367,15 @@ TEST(ResolveSlide, BodyPropertiesMergeAndDefaults) {
     };
     const Case cases[] = {
         {"inherits master then layout", true, {},
-         expected(1000, 2000, TextAnchor::Middle, false, true, NormAutofit{62500, std::nullopt})},
-        {"own settings win", true, overriding, expected(3000, 2000, TextAnchor::Bottom, false, false, ShapeAutofit{})},
+         expected(1000, 2000, TextAnchor::Middle, false, VerticalText::Vertical270, NormAutofit{62500, std::nullopt}),
+         0, 2, 91440},
+        {"own settings win", true, overriding,
+         expected(3000, 2000, TextAnchor::Bottom, false, VerticalText::Horizontal, ShapeAutofit{}), -5400000, 2,
+         91440},
         {"text box gets only defaults", false, {},
-         expected(91440, 45720, TextAnchor::Top, true, false, AutofitUnset{})},
-        {"other anchors are top; other vert is vertical", false, odd_values,
-         expected(91440, 45720, TextAnchor::Top, true, true, AutofitUnset{})},
+         expected(91440, 45720, TextAnchor::Top, true, VerticalText::Horizontal, AutofitUnset{})},
+        {"other anchors are top", false, odd_values,
+         expected(91440, 45720, TextAnchor::Top, true, VerticalText::EastAsianVertical, AutofitUnset{})},
     };
     for (const Case& c : cases) {
         Deck deck;
@@ -389,6 +400,9 @@ TEST(ResolveSlide, BodyPropertiesMergeAndDefaults) {
         EXPECT_EQ(body.wrap, c.expected.wrap) << c.name;
         EXPECT_EQ(body.vertical, c.expected.vertical) << c.name;
         EXPECT_EQ(body.autofit, c.expected.autofit) << c.name;
+        EXPECT_EQ(body.rotation, c.rotation) << c.name;
+        EXPECT_EQ(body.columns, c.columns) << c.name;
+        EXPECT_EQ(body.column_spacing, c.column_spacing) << c.name;
     }
 }
 
@@ -448,15 +462,15 @@ TEST(ResolveSlide, PlaceholderListStyleChain) {
     EXPECT_TRUE(level2.italic) << "master placeholder's list style";
     EXPECT_FALSE(level2.bold) << "layout list style overrides the master text style";
     EXPECT_EQ(level2.color, kAccent2);
-    EXPECT_TRUE(level2.underline) << "slide shape's own list style";
+    EXPECT_EQ(level2.underline, UnderlineStyle::Single) << "slide shape's own list style";
 
     EXPECT_EQ(first_run(body, 1).size_pt, 20.0F) << "paragraph's own defRPr";
     EXPECT_EQ(body.paragraphs[1].runs.at(1).size_pt, 12.0F) << "run's own size last";
     EXPECT_EQ(first_run(body, 2).size_pt, 32.0F);
-    EXPECT_EQ(body.paragraphs[2].properties.align, "ctr");
+    EXPECT_EQ(body.paragraphs[2].align, TextAlign::Center);
     EXPECT_EQ(first_run(body, 3).size_pt, 10.0F) << "levels above 8 use the ninth entry";
     EXPECT_EQ(body.paragraphs[3].level, 12);
-    EXPECT_EQ(body.paragraphs[4].properties.align, "r") << "the paragraph's own align wins";
+    EXPECT_EQ(body.paragraphs[4].align, TextAlign::Right) << "the paragraph's own align wins";
 
     const ResolvedRun& title = first_run(shape_as<ResolvedTextShape>(resolved, 1).body);
     EXPECT_EQ(title.size_pt, 44.0F);
@@ -674,16 +688,154 @@ TEST(ResolveSlide, RunsKeepKindAndSlideIsNumbered) {
     Deck deck;
     const deckforge::Run line_break{"", RunKind::Break, std::nullopt, std::nullopt};
     const deckforge::Run field{"7", RunKind::Field, "slidenum", std::nullopt};
-    const TextBody text = body_of({paragraph(0, {run("a"), line_break, field})});
+    const deckforge::Run date{"1/2/2020", RunKind::Field, "datetime1", std::nullopt};
+    const TextBody text = body_of({paragraph(0, {run("a"), line_break, field, date})});
     deck.slide.shapes = {text_shape(std::nullopt, std::nullopt, text)};
     const ResolvedSlide resolved = deck.resolve(4);
     EXPECT_EQ(resolved.slide_number, 5U);
     const auto& runs = shape_as<ResolvedTextShape>(resolved, 0).body.paragraphs.at(0).runs;
-    ASSERT_EQ(runs.size(), 3U);
+    ASSERT_EQ(runs.size(), 4U);
     EXPECT_EQ(runs[1].text, "\n");
     EXPECT_EQ(runs[1].kind, RunKind::Break);
-    EXPECT_EQ(runs[2].text, "7");
+    EXPECT_EQ(runs[2].text, "5") << "the slide's own number, not the one saved";
     EXPECT_EQ(runs[2].kind, RunKind::Field);
+    EXPECT_EQ(runs[3].text, "1/2/2020") << "other fields keep their stored text";
+}
+
+TEST(ResolveSlide, RunDetails) {
+    RunProperties list_level;
+    list_level.underline = true;
+    list_level.underline_style = "wavyHeavy";
+    list_level.strike = true;
+    list_level.strike_style = "dblStrike";
+    list_level.caps = "small";
+    list_level.spacing = -150;
+    list_level.highlight = scheme("accent3");
+    list_level.underline_color = scheme("accent1");
+    list_level.color = rgb(200, 0, 0);
+    RunProperties own;
+    own.baseline = 30000;
+    own.caps = "none";
+    own.underline_color = FollowText{};
+
+    Deck deck;
+    ListStyle style;
+    style.levels[0] = level_with(list_level);
+    deck.slide.shapes = {text_shape(std::nullopt, std::nullopt,
+                                    body_of({paragraph(0, {run("inherits", {}), run("own", own)})}, style))};
+    const ResolvedSlide resolved = deck.resolve();
+    const auto& runs = shape_as<ResolvedTextShape>(resolved, 0).body.paragraphs.at(0).runs;
+    EXPECT_EQ(runs[0].underline, UnderlineStyle::WavyHeavy);
+    EXPECT_EQ(runs[0].strike, StrikeStyle::Double);
+    EXPECT_EQ(runs[0].caps, TextCaps::Small);
+    EXPECT_EQ(runs[0].spacing, -150);
+    EXPECT_EQ(runs[0].baseline, 0);
+    EXPECT_EQ(runs[0].highlight, kAccent3);
+    EXPECT_EQ(runs[0].underline_color, kAccent1);
+    EXPECT_EQ(runs[1].caps, TextCaps::None);
+    EXPECT_EQ(runs[1].baseline, 30000);
+    EXPECT_EQ(runs[1].underline_color, std::nullopt) << "uFillTx follows the text again";
+}
+
+// A link takes the theme's hyperlink colour through the colour map and a
+// single underline, unless its own run properties say otherwise.
+TEST(ResolveSlide, HyperlinkRuns) {
+    const ResolvedColor hlink = opaque(6, 6, 6);
+    RunProperties linked;
+    linked.hyperlink = "rId2";
+    RunProperties own_colour = linked;
+    own_colour.color = rgb(1, 2, 3);
+    RunProperties not_underlined = linked;
+    not_underlined.underline = false;
+    not_underlined.underline_style = "none";
+    RunProperties dotted = linked;
+    dotted.underline = true;
+    dotted.underline_style = "dotted";
+    struct Case {
+        const char* name;
+        RunProperties own;
+        bool remapped;
+        ResolvedColor colour;
+        UnderlineStyle underline;
+    };
+    const Case cases[] = {
+        {"theme link colour over the list style's", linked, false, hlink, UnderlineStyle::Single},
+        {"through the colour map", linked, true, kAccent1, UnderlineStyle::Single},
+        {"own colour", own_colour, false, opaque(1, 2, 3), UnderlineStyle::Single},
+        {"own u=none", not_underlined, false, hlink, UnderlineStyle::None},
+        {"own underline style", dotted, false, hlink, UnderlineStyle::Dotted},
+        {"no link", RunProperties{}, false, opaque(9, 9, 9), UnderlineStyle::None},
+    };
+    for (const Case& c : cases) {
+        Deck deck;
+        ListStyle style;
+        RunProperties grey;
+        grey.color = rgb(9, 9, 9);
+        style.levels[0] = level_with(grey);
+        if (c.remapped) {
+            ColorMap map;
+            map.hlink = "accent1";
+            deck.slide.color_map_override = map;
+        }
+        deck.slide.shapes = {text_shape(std::nullopt, std::nullopt, body_of({paragraph(0, {run("x", c.own)})}, style))};
+        const ResolvedSlide resolved = deck.resolve();
+        const ResolvedRun& text = first_run(shape_as<ResolvedTextShape>(resolved, 0).body);
+        EXPECT_EQ(text.color, c.colour) << c.name;
+        EXPECT_EQ(text.underline, c.underline) << c.name;
+    }
+}
+
+TEST(ResolveSlide, ParagraphLookTabsAndMark) {
+    ParagraphProperties level;
+    level.bullet_color = scheme("accent2");
+    level.bullet_size = BulletSizePercent{50000};
+    level.bullet_font = std::string("+mj-lt");
+    level.margin_right = 12700;
+    level.default_tab_size = 457200;
+    level.tab_stops = TabStops{{{914400, "dec"}, {457200, std::nullopt}}, true};
+    level.default_run = sized(20);
+    ParagraphProperties follow;
+    follow.bullet_color = FollowText{};
+    follow.bullet_size = BulletSizePoints{1400};
+    follow.bullet_font = FollowText{};
+    follow.default_tab_size = 0;
+    follow.tab_stops = TabStops{};
+
+    Deck deck;
+    ListStyle style;
+    style.levels[0] = level;
+    Paragraph inherits = paragraph(0, {run("a")});
+    inherits.end_properties = sized(30);
+    Paragraph own = paragraph(0, {});
+    own.properties = follow;
+    deck.slide.shapes = {text_shape(std::nullopt, std::nullopt, body_of({inherits, own}, style))};
+    const ResolvedSlide resolved = deck.resolve();
+    const ResolvedBody& body = shape_as<ResolvedTextShape>(resolved, 0).body;
+
+    const ResolvedParagraph& first = body.paragraphs.at(0);
+    EXPECT_EQ(first.bullet_color, kAccent2);
+    EXPECT_EQ(first.bullet_size, 50000);
+    EXPECT_EQ(first.bullet_size_points, std::nullopt);
+    EXPECT_EQ(first.bullet_font, "Major Serif") << "theme fonts resolve for bullets too";
+    EXPECT_EQ(first.margin_right, 12700);
+    EXPECT_EQ(first.default_tab_size, 457200);
+    ASSERT_EQ(first.tab_stops.size(), 2U);
+    EXPECT_EQ(first.tab_stops[0].position, 914400);
+    EXPECT_EQ(first.tab_stops[0].align, TabAlign::Decimal);
+    EXPECT_EQ(first.tab_stops[1].align, TabAlign::Left);
+    EXPECT_TRUE(first.tab_stops_truncated);
+    EXPECT_EQ(first.end_mark.size_pt, 30.0F) << "endParaRPr";
+    EXPECT_TRUE(first.end_mark.text.empty());
+
+    const ResolvedParagraph& second = body.paragraphs.at(1);
+    EXPECT_EQ(second.bullet_color, std::nullopt) << "buClrTx follows the text again";
+    EXPECT_EQ(second.bullet_font, std::nullopt);
+    EXPECT_EQ(second.bullet_size, std::nullopt);
+    EXPECT_EQ(second.bullet_size_points, 1400);
+    EXPECT_TRUE(second.tab_stops.empty()) << "an empty tabLst replaces the inherited one";
+    EXPECT_FALSE(second.tab_stops_truncated);
+    EXPECT_EQ(second.default_tab_size, 914400) << "no zero interval";
+    EXPECT_EQ(second.end_mark.size_pt, 20.0F) << "the inherited size without endParaRPr";
 }
 
 std::string relationships(const std::vector<std::pair<std::string, std::string>>& targets) {
@@ -739,7 +891,7 @@ TEST(ResolveSlide, LoadedDeck) {
     EXPECT_EQ(title.transform.frame, (Rect{100, 200, 300, 400}));
     EXPECT_EQ(title.body.anchor, TextAnchor::Middle);
     ASSERT_EQ(title.body.paragraphs.size(), 1U);
-    EXPECT_EQ(title.body.paragraphs[0].properties.align, "ctr");
+    EXPECT_EQ(title.body.paragraphs[0].align, TextAlign::Center);
     const ResolvedRun& hello = first_run(title.body);
     EXPECT_EQ(hello.text, "Hello");
     EXPECT_EQ(hello.size_pt, 44.0F);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "text_body.hpp"
 
 namespace deckforge {
@@ -37,6 +39,9 @@ TEST(TextBody, ParagraphsAndRuns) {
     ASSERT_TRUE(runs[3].properties);
     EXPECT_EQ(runs[3].properties->size_pt, 9.0f);
     EXPECT_FALSE(parsed.list_style) << "an empty lstStyle is dropped";
+    EXPECT_FALSE(parsed.paragraphs[0].end_properties);
+    ASSERT_TRUE(parsed.paragraphs[1].end_properties);
+    EXPECT_EQ(parsed.paragraphs[1].end_properties->size_pt, 12.0f);
 }
 
 TEST(TextBody, RunProperties) {
@@ -50,20 +55,41 @@ TEST(TextBody, RunProperties) {
     flags.bold = true;
     flags.italic = false;
     flags.underline = true;
+    flags.underline_style = "sng";
     flags.strike = false;
+    flags.strike_style = "noStrike";
     RunProperties not_underlined;
     not_underlined.underline = false;
+    not_underlined.underline_style = "none";
     not_underlined.strike = true;
+    not_underlined.strike_style = "dblStrike";
     RunProperties faces;
     faces.latin = "Calibri";
     faces.ea = "+mn-ea";
+    RunProperties details;
+    details.caps = "small";
+    details.baseline = -25000;
+    details.spacing = 300;
+    details.highlight = Color{RgbColor{255, 255, 0}, {}};
+    details.underline_color = Color{std::string("accent2"), {}};
+    details.hyperlink = "rId4";
+    RunProperties followed;
+    followed.underline_color = FollowText{};
+    followed.hyperlink = "";
     const Case cases[] = {
         {R"(<a:rPr sz="1800"/>)", sized},
         {R"(<a:rPr sz="12.5"/>)", {}},
         {R"(<a:rPr b="True" i="yes" u="sng" strike="noStrike"/>)", flags},
-        {R"(<a:rPr u="none" strike="sngStrike"/>)", not_underlined},
+        {R"(<a:rPr u="none" strike="dblStrike"/>)", not_underlined},
         {R"(<a:rPr><a:latin typeface=""/><a:latin typeface="Calibri"/><a:latin typeface="Arial"/><a:ea typeface="+mn-ea"/></a:rPr>)",
          faces},
+        {R"(<a:rPr cap="small" baseline="-25000" spc="300"><a:highlight><a:srgbClr val="FFFF00"/></a:highlight>)"
+         R"(<a:uFill><a:solidFill><a:schemeClr val="accent2"/></a:solidFill></a:uFill>)"
+         R"(<a:hlinkClick xmlns:r="r" r:id="rId4"/></a:rPr>)",
+         details},
+        // Malformed numbers are absent; a link without a target is still a link.
+        {R"(<a:rPr baseline="30%" spc="1.5"><a:uFillTx/><a:hlinkClick action="ppaction://hlinkshowjump"/></a:rPr>)",
+         followed},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_first(c.xml, parse_run_properties), c.expected) << c.xml;
 }
@@ -82,14 +108,43 @@ TEST(TextBody, ParagraphProperties) {
     EXPECT_EQ(p.line_spacing, Spacing{PercentSpacing{150000}});
     EXPECT_EQ(p.space_before, Spacing{PointSpacing{6.0f}});
     EXPECT_EQ(p.space_after, std::nullopt);
-    EXPECT_EQ(p.bullet_font, "Wingdings");
-    EXPECT_EQ(p.bullet_size, 75000);
+    EXPECT_EQ(p.bullet_font, BulletFont{"Wingdings"});
+    EXPECT_EQ(p.bullet_size, BulletSize{BulletSizePercent{75000}});
     EXPECT_TRUE(std::holds_alternative<NoBullet>(p.bullet)) << "the last bullet element wins";
     EXPECT_EQ(p.default_run.size_pt, 24.0f);
 
     const ParagraphProperties numbered =
         parse_first(R"(<a:pPr><a:buAutoNum type="arabicPeriod" startAt="3"/></a:pPr>)", parse_paragraph_properties);
     EXPECT_EQ(numbered.bullet, Bullet{(AutoNumberBullet{"arabicPeriod", 3})});
+}
+
+TEST(TextBody, BulletLookAndTabs) {
+    const ParagraphProperties own = parse_first(
+        R"(<a:pPr marR="228600" defTabSz="457200"><a:buClr><a:srgbClr val="FF0000"/></a:buClr><a:buSzPts val="1400"/>)"
+        R"(<a:buFontTx/><a:buFont typeface="Wingdings"/>)"
+        R"(<a:tabLst><a:tab pos="914400" algn="r"/><a:tab pos="x"/><a:tab pos="1828800"/></a:tabLst></a:pPr>)",
+        parse_paragraph_properties);
+    EXPECT_EQ(own.margin_right, 228600);
+    EXPECT_EQ(own.default_tab_size, 457200);
+    EXPECT_EQ(own.bullet_color, FollowingColor{(Color{RgbColor{255, 0, 0}, {}})});
+    EXPECT_EQ(own.bullet_size, BulletSize{BulletSizePoints{1400}});
+    EXPECT_EQ(own.bullet_font, BulletFont{FollowText{}}) << "the first bullet font wins";
+    const TabStops tabs{{{914400, "r"}, {1828800, std::nullopt}}, false};
+    EXPECT_EQ(own.tab_stops, tabs) << "a stop without a readable position is skipped";
+
+    const ParagraphProperties follow = parse_first(
+        R"(<a:pPr><a:buSzPct val="50000"/><a:buSzTx/><a:buClrTx/></a:pPr>)", parse_paragraph_properties);
+    EXPECT_EQ(follow.bullet_size, BulletSize{FollowText{}}) << "the last size element wins";
+    EXPECT_EQ(follow.bullet_color, FollowingColor{FollowText{}});
+
+    std::string many = "<a:pPr><a:tabLst>";
+    for (int i = 1; i <= 10000; ++i) many += "<a:tab pos=\"" + std::to_string(i * 12700) + "\"/>";
+    many += "</a:tabLst></a:pPr>";
+    const ParagraphProperties crowded = parse_first(many, parse_paragraph_properties);
+    ASSERT_TRUE(crowded.tab_stops);
+    EXPECT_EQ(crowded.tab_stops->stops.size(), 64u);
+    EXPECT_EQ(crowded.tab_stops->stops.back().position, 64 * 12700);
+    EXPECT_TRUE(crowded.tab_stops->truncated);
 }
 
 TEST(TextBody, ParagraphLevelsAndAlignment) {
@@ -114,6 +169,13 @@ TEST(TextBody, BodyProperties) {
     EXPECT_EQ(b.vert, "vert270");
     EXPECT_EQ(b.autofit, Autofit{(NormAutofit{62500, 20000})});
     EXPECT_EQ(body(R"(<a:bodyPr wrap="square"><a:spAutoFit/></a:bodyPr>)").body_properties.wrap, true);
+
+    const BodyProperties columns =
+        body(R"(<a:bodyPr rot="-5400000" numCol="16000" spcCol="91440"/>)").body_properties;
+    EXPECT_EQ(columns.rotation, -5400000);
+    EXPECT_EQ(columns.columns, 16000);
+    EXPECT_EQ(columns.column_spacing, 91440);
+    EXPECT_EQ(body(R"(<a:bodyPr numCol="99999999999"/>)").body_properties.columns, std::nullopt);
 }
 
 TEST(TextBody, ListStyles) {

@@ -195,29 +195,76 @@ struct AutoNumberBullet {
 };
 using Bullet = std::variant<BulletUnset, NoBullet, CharBullet, AutoNumberBullet>;
 
+// The "follow the text" choice of buClrTx, buSzTx, buFontTx and uFillTx:
+// set explicitly, it overrides an inherited colour, size or font.
+struct FollowText {
+    friend bool operator==(const FollowText&, const FollowText&) = default;
+};
+// buClr or buClrTx; uFill or uFillTx.
+using FollowingColor = std::variant<FollowText, Color>;
+struct BulletSizePercent {
+    std::int64_t value;  // buSzPct, of the text size, 100000 = 100 %
+    friend bool operator==(const BulletSizePercent&, const BulletSizePercent&) = default;
+};
+struct BulletSizePoints {
+    std::int64_t value;  // buSzPts, hundredths of a point
+    friend bool operator==(const BulletSizePoints&, const BulletSizePoints&) = default;
+};
+using BulletSize = std::variant<FollowText, BulletSizePercent, BulletSizePoints>;
+// buFontTx, or the typeface of buFont.
+using BulletFont = std::variant<FollowText, std::string>;
+
+struct TabStop {
+    std::int64_t position = 0;         // EMU from the left of the text area
+    std::optional<std::string> align;  // "l", "ctr", "r", "dec" as written
+    friend bool operator==(const TabStop&, const TabStop&) = default;
+};
+// tabLst: a later list replaces an inherited one whole.
+struct TabStops {
+    std::vector<TabStop> stops;  // in document order
+    bool truncated = false;      // the file listed more than the parser keeps
+    friend bool operator==(const TabStops&, const TabStops&) = default;
+};
+
 struct RunProperties {
     std::optional<float> size_pt;
     std::optional<bool> bold;
     std::optional<bool> italic;
+    // Whether "u" and "strike" draw a line at all; the values as written
+    // (which line) are kept beside them.
     std::optional<bool> underline;
     std::optional<bool> strike;
+    std::optional<std::string> underline_style;  // "u": "sng", "dbl", "wavy", ...
+    std::optional<std::string> strike_style;     // "strike": "sngStrike", "dblStrike", ...
+    std::optional<std::string> caps;             // "cap": "all", "small", "none"
+    std::optional<std::int32_t> baseline;        // 1/1000 percent of the size; positive raises
+    std::optional<std::int32_t> spacing;         // "spc", hundredths of a point between letters
     std::optional<std::string> latin;
     std::optional<std::string> ea;
     std::optional<std::string> cs;
     std::optional<Color> color;
+    std::optional<FollowingColor> underline_color;
+    std::optional<Color> highlight;
+    // The relationship id of hlinkClick; empty for an action without a
+    // target. A link belongs to its run: list styles do not pass it on.
+    std::optional<std::string> hyperlink;
     friend bool operator==(const RunProperties&, const RunProperties&) = default;
 };
 
 struct ParagraphProperties {
     std::optional<std::string> align;
     std::optional<std::int64_t> margin_left;
+    std::optional<std::int64_t> margin_right;
     std::optional<std::int64_t> indent;
+    std::optional<std::int64_t> default_tab_size;  // defTabSz, EMU
     std::optional<Spacing> line_spacing;
     std::optional<Spacing> space_before;
     std::optional<Spacing> space_after;
     Bullet bullet;
-    std::optional<std::string> bullet_font;
-    std::optional<std::int64_t> bullet_size;
+    std::optional<BulletFont> bullet_font;
+    std::optional<BulletSize> bullet_size;
+    std::optional<FollowingColor> bullet_color;
+    std::optional<TabStops> tab_stops;
     RunProperties default_run;
     friend bool operator==(const ParagraphProperties&, const ParagraphProperties&) = default;
 };
@@ -241,6 +288,9 @@ struct Paragraph {
     // paragraphs have none, and the record is large.
     Boxed<ParagraphProperties> properties;
     std::vector<Run> runs;
+    // endParaRPr: the style of the paragraph mark, which sizes a line that
+    // holds no text.
+    Boxed<RunProperties> end_properties;
     friend bool operator==(const Paragraph&, const Paragraph&) = default;
 };
 
@@ -290,6 +340,9 @@ struct BodyProperties {
     std::optional<std::int64_t> inset_bottom;
     std::optional<bool> wrap;
     std::optional<std::string> vert;
+    std::optional<std::int32_t> rotation;        // "rot", 60000ths of a degree
+    std::optional<std::int32_t> columns;         // "numCol"
+    std::optional<std::int64_t> column_spacing;  // "spcCol", EMU
     Autofit autofit;
     friend bool operator==(const BodyProperties&, const BodyProperties&) = default;
 };

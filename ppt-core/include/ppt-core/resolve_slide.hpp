@@ -11,34 +11,76 @@
 #include <variant>
 #include <vector>
 
+#include "ppt-core/drawing_values.hpp"
 #include "ppt-core/model.hpp"
 #include "ppt-core/resolve.hpp"
 
 namespace deckforge {
 
-enum class TextAnchor : std::uint8_t { Top, Middle, Bottom };
-
 // A run with every property merged down the list-style chain.
 struct ResolvedRun {
-    std::string text;  // a line break is "\n"; a field keeps its stored text
+    // A line break is "\n"; a slide-number field prints the slide's number,
+    // other fields keep their stored text. The letters as written: capitals
+    // are the renderer's to draw.
+    std::string text;
     RunKind kind = RunKind::Text;
     std::optional<float> size_pt;
     bool bold = false;
     bool italic = false;
-    bool underline = false;
-    bool strike = false;
+    UnderlineStyle underline = UnderlineStyle::None;
+    StrikeStyle strike = StrikeStyle::None;
+    TextCaps caps = TextCaps::None;
+    std::int32_t baseline = 0;  // 1/1000 percent of the size; positive raises
+    std::int32_t spacing = 0;   // hundredths of a point added after each letter
     std::optional<std::string> latin;  // theme references already resolved
     std::optional<std::string> ea;
     std::optional<std::string> cs;
-    std::optional<ResolvedColor> color;  // absent: black
+    std::optional<ResolvedColor> color;            // absent: black
+    std::optional<ResolvedColor> underline_color;  // absent: the text's
+    std::optional<ResolvedColor> highlight;
 };
 
+struct NoBulletMark {};
+struct CharacterBullet {
+    std::string character;
+};
+struct NumberedBullet {
+    NumberScheme scheme;
+    std::uint32_t start = 1;  // the first number of the list
+};
+using BulletMark = std::variant<NoBulletMark, CharacterBullet, NumberedBullet>;
+
+struct ResolvedTabStop {
+    std::int64_t position = 0;  // EMU from the left of the text area
+    TabAlign align = TabAlign::Left;
+};
+
+// The default tab interval when no defTabSz applies: one inch.
+constexpr std::int64_t default_tab_size_emu = 914400;
+
+// A paragraph with its properties merged down the list-style chain.
 struct ResolvedParagraph {
     std::uint8_t level = 0;
-    // The merged paragraph properties; `align` holds the effective alignment
-    // and `default_run` is not used further.
-    ParagraphProperties properties;
+    TextAlign align = TextAlign::Left;
+    std::optional<std::int64_t> margin_left;   // EMU
+    std::optional<std::int64_t> margin_right;  // EMU
+    std::optional<std::int64_t> indent;        // EMU, of the first line
+    std::optional<Spacing> line_spacing;
+    std::optional<Spacing> space_before;
+    std::optional<Spacing> space_after;
+    BulletMark bullet;
+    // Absent font, colour and size follow the paragraph's first run.
+    std::optional<std::string> bullet_font;
+    std::optional<ResolvedColor> bullet_color;
+    std::optional<std::int64_t> bullet_size;         // of the text size, 100000 = 100 %
+    std::optional<std::int64_t> bullet_size_points;  // hundredths of a point; wins over bullet_size
+    std::vector<ResolvedTabStop> tab_stops;          // as listed
+    bool tab_stops_truncated = false;                // the file listed more than were kept
+    std::int64_t default_tab_size = default_tab_size_emu;  // EMU
     std::vector<ResolvedRun> runs;
+    // The paragraph mark (endParaRPr over the inherited run properties):
+    // the size and font of a line that holds no text. Its text is empty.
+    ResolvedRun end_mark;
 };
 
 // Body properties with the defaults applied.
@@ -50,7 +92,10 @@ struct ResolvedBody {
     TextAnchor anchor = TextAnchor::Top;
     bool anchor_ctr = false;
     bool wrap = true;
-    bool vertical = false;
+    VerticalText vertical = VerticalText::Horizontal;
+    std::int32_t rotation = 0;        // 60000ths of a degree, added to the shape's
+    std::int32_t columns = 1;         // at least 1
+    std::int64_t column_spacing = 0;  // EMU between columns, at least 0
     // NormAutofit keeps the file's optional font scale and line-spacing
     // reduction (1/1000 percent) as written.
     Autofit autofit;
