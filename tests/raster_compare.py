@@ -91,9 +91,10 @@ def page_texts(pdf: Path) -> list[str]:
 
 def text_coverage(expected: str, found: str) -> float:
     """Share of the characters of `expected` (white space ignored, counted with
-    repetition) that `found` also holds; 1.0 for nothing expected."""
-    want = collections.Counter(c for c in expected if not c.isspace())
+    repetition) that `found` also holds; 1.0 for nothing expected. Letter case
+    is ignored: text set in capitals (cap="all") is still the same text."""
+    want = collections.Counter(c for c in expected.upper() if not c.isspace())
     if not want:
         return 1.0
-    have = collections.Counter(c for c in found if not c.isspace())
+    have = collections.Counter(c for c in found.upper() if not c.isspace())
     return sum(min(count, have[c]) for c, count in want.items()) / sum(want.values())

@@ -55,6 +55,15 @@ std::vector<const draw::Line*> rules(const std::vector<DrawItem>& items) {
     return out;
 }
 
+template <class T>
+std::vector<const T*> items_of(const std::vector<DrawItem>& items) {
+    std::vector<const T*> out;
+    for (const DrawItem& item : items) {
+        if (const auto* value = std::get_if<T>(&item.value)) out.push_back(value);
+    }
+    return out;
+}
+
 std::vector<Line> lines(const std::vector<DrawItem>& items) {
     std::vector<Line> out;
     for (const draw::Text* text : texts(items)) {
@@ -147,6 +156,112 @@ TEST_F(Flow, TrailingLineFeedAndEmptyRunsTakeALine) {
     EXPECT_NEAR(layout({paragraph({run("a\n")})}, 100).size.height, 2 * height, eps);
     EXPECT_NEAR(layout({paragraph({run("")})}, 100).size.height, height, eps);
     EXPECT_NEAR(layout({paragraph({run("x", 0), run("x", NAN), run("x", -3)})}, 100).size.height, 0.0, eps);
+}
+
+// The paragraph mark sizes the lines that hold no text: an empty
+// paragraph, and the line after a trailing line feed.
+TEST_F(Flow, ParagraphMarkSizesEmptyLastLines) {
+    const auto [small, small_depth] = metrics(sans, 12);
+    const auto [large, large_depth] = metrics(serif, 40);
+    TextRun mark = run("", 40, serif);
+    const struct {
+        const char* name;
+        std::vector<TextRun> runs;
+        double height;
+    } cases[] = {
+        {"no runs", {}, large},
+        {"runs without text", {run("")}, large},
+        {"unusable runs", {run("x", 0)}, large},
+        {"after a line feed", {run("a\n")}, small + large},
+        {"between line feeds the run's size", {run("a\n\nb")}, 3 * small},
+        {"text ends the paragraph", {run("a")}, small},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParagraphBlock block = paragraph(c.runs);
+        block.end_mark = mark;
+        ParagraphBlock next = paragraph({run("b")});
+        const LaidOut out = layout({block, next}, 100);
+        EXPECT_NEAR(out.size.height, c.height + small, eps);
+        EXPECT_NEAR(lines(out.items).back().baseline, c.height + small - small_depth, eps);
+    }
+    // A mark of unusable size leaves an empty paragraph without height.
+    ParagraphBlock empty;
+    empty.end_mark = run("", NAN);
+    EXPECT_NEAR(layout({empty}, 100).size.height, 0.0, eps);
+}
+
+TEST_F(Flow, CapitalsShiftsAndLetterSpacing) {
+    TextRun all = run("Big é", 20);
+    all.caps = Caps::All;
+    TextRun small = run("Ab1c", 20);
+    small.caps = Caps::Small;
+    const LaidOut out = layout({paragraph({all}), paragraph({small})}, 500);
+    std::vector<std::pair<std::string, double>> drawn;
+    for (const draw::Text* text : texts(out.items)) drawn.emplace_back(text->text, text->size);
+    const std::vector<std::pair<std::string, double>> expected{
+        {"BIG", 20}, {" ", 20}, {"É", 20}, {"A", 20}, {"B", 16}, {"1", 20}, {"C", 16}};
+    EXPECT_EQ(drawn, expected);
+    // One word still: the smaller capitals follow without a gap.
+    const auto items = texts(out.items);
+    EXPECT_NEAR(items[4]->x, width("A", 20), eps);
+
+    TextRun raised = run("x", 12);
+    raised.rise = 0.5;
+    raised.underline = Underline::Single;
+    TextRun spaced = run("ab", 12);
+    spaced.letter_spacing = 3;
+    const LaidOut shifted = layout({paragraph({run("a"), raised, spaced})}, 500);
+    const auto parts = texts(shifted.items);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_NEAR(parts[1]->y, parts[0]->y - 6, eps) << "raised by half its size";
+    EXPECT_NEAR(rules(shifted.items)[0]->y1,
+                parts[1]->y - context().fonts()[font(sans)].underline_position * 12, eps);
+    EXPECT_DOUBLE_EQ(parts[2]->char_spacing, 3);
+    EXPECT_DOUBLE_EQ(parts[0]->char_spacing, 0);
+    EXPECT_NEAR(shifted.size.width, width("axab") + 6, eps) << "spacing after every letter counts";
+
+    // Measured spacing wraps lines too, and scales with the text.
+    spaced.text = "ab ab";
+    const double narrow = width("ab ", 12) + 9 + 0.01;
+    EXPECT_EQ(line_texts(layout({paragraph({spaced})}, narrow).items), (std::vector<std::string>{"ab", "ab"}));
+    ParagraphMeasurer measurer(context(), {paragraph({spaced})});
+    EXPECT_NEAR(measurer.measure(500, true, 0.5).width, width("ab ab", 6) + 5 * 1.5, eps);
+}
+
+TEST_F(Flow, TabStopsAlignTheTextAfterThem) {
+    const double dot = width("12");
+    const struct {
+        const char* name;
+        TabAlignment alignment;
+        double x;  // of the text after the tab
+    } cases[] = {
+        {"left", TabAlignment::Left, 100},
+        {"right", TabAlignment::Right, 100 - width("12.50")},
+        {"centre", TabAlignment::Center, 100 - width("12.50") / 2},
+        {"decimal", TabAlignment::Decimal, 100 - dot},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParagraphBlock p = paragraph({run("a\t12.50")});
+        p.tab_stops = {{200, TabAlignment::Left}, {100, c.alignment}};
+        EXPECT_NEAR(texts(layout({p}, 500).items).back()->x, c.x, eps);
+    }
+    // Stops are measured from the frame's edge, not the indent; past the
+    // last stop the default interval takes over.
+    ParagraphBlock indented = paragraph({run("a\tb\tc\td")});
+    indented.left_indent = 30;
+    indented.tab_stops = {{50, TabAlignment::Left}, {NAN, TabAlignment::Right}};
+    indented.default_tab = 40;
+    const auto placed = texts(layout({indented}, 500).items);
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_NEAR(placed[1]->x, 50, eps);
+    EXPECT_NEAR(placed[2]->x, 80, eps);
+    EXPECT_NEAR(placed[3]->x, 120, eps);
+    // A decimal stop without a point in the text ends the text there.
+    ParagraphBlock whole = paragraph({run("\t125")});
+    whole.tab_stops = {{100, TabAlignment::Decimal}};
+    EXPECT_NEAR(texts(layout({whole}, 500).items).back()->x, 100 - width("125"), eps);
 }
 
 TEST_F(Flow, MissingGlyphsStillMeasureAndReport) {
@@ -300,7 +415,7 @@ TEST_F(Flow, IndentsAndFirstLineOffset) {
 TEST_F(Flow, BulletHangsBeforeTheFirstLine) {
     ParagraphBlock p = paragraph({run("aaa bbb")});
     p.left_indent = 18;
-    p.bullet = Bullet{"\u2022", serif, 1.5};
+    p.bullet = Bullet{"\u2022", serif, 1.5, std::nullopt, std::nullopt};
     const LaidOut out = layout({p}, 18 + width("aaa") + 0.01);
     const auto items = texts(out.items);
     ASSERT_EQ(items.size(), 3u);  // bullet, "aaa", "bbb"
@@ -318,8 +433,8 @@ TEST_F(Flow, UnderlineAndStrikeRules) {
     for (const double size : {20.0, 0.5}) {
         SCOPED_TRACE(size);
         TextRun r = run("ab c", size);
-        r.underline = true;
-        r.strike = true;
+        r.underline = Underline::Single;
+        r.strike = Strike::Single;
         r.color = {0, 0, 1};
         const LaidOut out = layout({paragraph({r})}, 500);
         const UsedFont& used = context().fonts()[font(sans)];
@@ -339,9 +454,92 @@ TEST_F(Flow, UnderlineAndStrikeRules) {
     }
 }
 
+TEST_F(Flow, UnderlineStylesHighlightAndColours) {
+    const UsedFont& used = context().fonts()[font(sans)];
+    const double t = used.underline_thickness * 20;
+    const double strike_t = used.strikeout_size * 20;
+    const struct {
+        const char* name;
+        Underline underline;
+        Strike strike;
+        std::vector<double> widths;  // of the rules, in order
+        std::vector<double> dash;    // of the one patterned path
+        bool wavy;
+    } cases[] = {
+        {"single", Underline::Single, Strike::None, {t}, {}, false},
+        {"heavy", Underline::Heavy, Strike::None, {2 * t}, {}, false},
+        {"double over a double strike", Underline::Double, Strike::Double, {t, t, strike_t, strike_t}, {}, false},
+        {"dotted", Underline::Dotted, Strike::None, {}, {t, t}, false},
+        {"long dashes, heavy", Underline::LongDashedHeavy, Strike::None, {}, {16 * t, 6 * t}, false},
+        {"dot dot dash", Underline::DotDotDash, Strike::None, {}, {4 * t, 2 * t, t, 2 * t, t, 2 * t}, false},
+        {"wavy", Underline::Wavy, Strike::None, {}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextRun r = run("ab", 20);
+        r.underline = c.underline;
+        r.strike = c.strike;
+        r.color = {0, 0, 1};
+        r.underline_color = PageRgb{1, 0, 0};
+        const auto items = layout({paragraph({r})}, 500).items;
+        std::vector<double> widths;
+        for (const draw::Line* rule : rules(items)) widths.push_back(rule->width);
+        ASSERT_EQ(widths.size(), c.widths.size());
+        for (std::size_t i = 0; i < widths.size(); ++i) EXPECT_NEAR(widths[i], c.widths[i], eps);
+        const auto paths = items_of<draw::Path>(items);
+        ASSERT_EQ(paths.size(), c.dash.empty() && !c.wavy ? 0u : 1u);
+        if (!paths.empty()) {
+            EXPECT_EQ(paths[0]->stroke->color, (PageRgb{1, 0, 0}));
+            ASSERT_EQ(paths[0]->stroke->dash.size(), c.dash.size());
+            for (std::size_t i = 0; i < c.dash.size(); ++i) EXPECT_NEAR(paths[0]->stroke->dash[i], c.dash[i], eps);
+            const bool curved = std::holds_alternative<seg::CurveTo>(paths[0]->segments.back());
+            EXPECT_EQ(curved, c.wavy);
+        }
+        // The underline takes its own colour, the strike the text's.
+        if (!widths.empty()) {
+            EXPECT_EQ(rules(items)[0]->color, (PageRgb{1, 0, 0}));
+        }
+        if (c.strike != Strike::None) {
+            EXPECT_EQ(rules(items).back()->color, (PageRgb{0, 0, 1}));
+        }
+    }
+
+    // Words leaves the spaces bare; an enormous piece keeps its wave bounded.
+    TextRun words = run("ab cd", 20);
+    words.underline = Underline::Words;
+    EXPECT_EQ(rules(layout({paragraph({words})}, 500).items).size(), 2u);
+    TextRun wide = run("ab", 20);
+    wide.underline = Underline::Wavy;
+    wide.letter_spacing = 1e9;
+    const auto waves = items_of<draw::Path>(layout({paragraph({wide})}, 500, false).items);
+    ASSERT_EQ(waves.size(), 1u);
+    EXPECT_LE(waves[0]->segments.size(), 513u);
+
+    // A highlight is a box behind the glyphs, spaces included.
+    TextRun marked = run("a b", 20);
+    marked.highlight = PageRgb{1, 1, 0};
+    const auto items = layout({paragraph({run("x", 20), marked})}, 500).items;
+    const auto boxes = items_of<draw::FillRect>(items);
+    ASSERT_EQ(boxes.size(), 3u);  // "a", " ", "b"
+    EXPECT_TRUE(std::holds_alternative<draw::FillRect>(items.front().value)) << "boxes come before the glyphs";
+    EXPECT_NEAR(boxes[0]->x, width("x", 20), eps);
+    EXPECT_NEAR(boxes[2]->x + boxes[2]->w - boxes[0]->x, width("a b", 20), eps);
+    EXPECT_NEAR(boxes[0]->h, (used.ascent + used.descent) * 20, eps);
+}
+
+TEST_F(Flow, BulletColourAndSizeInPoints) {
+    ParagraphBlock p = paragraph({run("aaa", 12)});
+    p.left_indent = 18;
+    p.bullet = Bullet{"-", std::nullopt, 3.0, 9.0, PageRgb{0, 1, 0}};
+    const auto items = texts(layout({p}, 200).items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_NEAR(items[0]->size, 9, eps) << "points win over the factor";
+    EXPECT_EQ(items[0]->color, (PageRgb{0, 1, 0}));
+}
+
 TEST_F(Flow, MeasuringMatchesLayout) {
     ParagraphBlock bulleted = paragraph({run("one two three four five six seven")}, Alignment::Justify);
-    bulleted.bullet = Bullet{"1.", std::nullopt, std::nullopt};
+    bulleted.bullet = Bullet{"1.", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     bulleted.left_indent = 18;
     bulleted.space_after = 6;
     ParagraphBlock centred = paragraph({run("中文 mixed\ttext", 14), run(" more", 9, serif)}, Alignment::Center);
@@ -453,7 +651,7 @@ TEST_F(Flow, AnchorPlacesTheContent) {
         SCOPED_TRACE(c.lines);
         TextFrame frame = frame_of(lines_of(c.lines, 12), 200, 40);
         frame.anchor = c.anchor;
-        frame.paragraphs[0].runs[0].underline = true;
+        frame.paragraphs[0].runs[0].underline = Underline::Single;
         const auto items = layout_frame(context(), frame);
         const auto drawn = texts(items);
         ASSERT_FALSE(drawn.empty());
@@ -464,6 +662,51 @@ TEST_F(Flow, AnchorPlacesTheContent) {
         EXPECT_NEAR(under.x1, 100, eps);
         EXPECT_NEAR(under.y1, drawn[0]->y - context().fonts()[font(sans)].underline_position * 12, 1e-9);
     }
+}
+
+TEST_F(Flow, ColumnsFillOneAfterAnother) {
+    const auto [line, depth] = metrics();
+    // Three lines fit a column; the frame is 200 wide, two columns 20 apart.
+    TextFrame frame = frame_of(lines_of(7, 12), 200, 3 * line + 1);
+    frame.columns = 2;
+    frame.column_gap = 20;
+    const auto drawn = texts(layout_frame(context(), frame));
+    ASSERT_EQ(drawn.size(), 7u);
+    const double xs[] = {100, 100, 100, 210, 210, 210, 210};  // the last column takes the rest
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_NEAR(drawn[i]->x, xs[i], eps) << i;
+        EXPECT_NEAR(drawn[i]->y, 50 + (i < 3 ? i : i - 3) * line + line - depth, 1e-9) << i;
+    }
+    // The shrink search counts the columns: seven lines fit two columns
+    // of four at a scale a little under one.
+    frame.font_scale = 1.0;
+    frame.y1 = frame.y0 + 4 * line - 1;
+    const auto shrunk = texts(layout_frame(context(), frame));
+    EXPECT_LT(shrunk[0]->size, 12);
+    EXPECT_GT(shrunk[0]->size, 11);
+    EXPECT_NEAR(shrunk[4]->x, 210, eps);
+
+    // Gaps that leave no room are dropped; a huge count stays bounded.
+    frame = frame_of(lines_of(3, 12), 200, line + 1);
+    frame.columns = 3;
+    frame.column_gap = 1000;
+    const auto crowded = texts(layout_frame(context(), frame));
+    EXPECT_NEAR(crowded[2]->x, 100 + 2 * 200.0 / 3, 1e-9);
+    frame.columns = 4000000000u;
+    frame.column_gap = 0;
+    EXPECT_EQ(texts(layout_frame(context(), frame)).size(), 3u);
+}
+
+TEST_F(Flow, CentredBlockKeepsItsLinesAndAlignment) {
+    ParagraphBlock left = paragraph({run("wide line here")});
+    ParagraphBlock right = paragraph({run("short")}, Alignment::Right);
+    TextFrame frame = frame_of({left, right}, 300, 100);
+    frame.center_block = true;
+    const auto drawn = lines(layout_frame(context(), frame));
+    const double block = width("wide line here");
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[0].x, 100 + (300 - block) / 2, 1e-9);
+    EXPECT_NEAR(drawn[1].x + width("short"), 100 + (300 + block) / 2, 1e-9) << "right-aligned in the block";
 }
 
 TEST_F(Flow, RotationWrapsTheItemsInAGroup) {

@@ -43,13 +43,16 @@ std::vector<typeset::ParagraphBlock> trial(const std::vector<typeset::ParagraphB
 
 std::vector<typeset::ParagraphBlock> fit_paragraphs(typeset::DocumentContext& context,
                                                     std::vector<typeset::ParagraphBlock> paragraphs, double width,
-                                                    double height, bool wrap) {
+                                                    double height, bool wrap, typeset::Columns columns) {
     const double measure_width = std::max(std::abs(width), 1.0);
     const double room = std::abs(height) + fit_tolerance;
+    columns.height = std::max(std::abs(height), 1.0);
     // The text is shaped once; each trial only re-breaks it, and stops as
     // soon as it runs past the room, so long text costs little per trial.
     typeset::ParagraphMeasurer measurer(context, paragraphs);
-    const auto fits = [&](double scale) { return measurer.measure(measure_width, wrap, scale, room).height <= room; };
+    const auto fits = [&](double scale) {
+        return measurer.measure(measure_width, wrap, scale, room, columns).height <= room;
+    };
     if (fits(1.0)) return paragraphs;
 
     std::vector<typeset::ParagraphBlock>& spaced = measurer.paragraphs();

@@ -13,8 +13,10 @@ namespace deckforge::render {
 // inner size, either sign); otherwise the first trial that fits, font
 // factors from 0.95 down to 0.25 in steps of 0.05, each with its line
 // spacing reduced by 0, 10 and 20 %; the last trial when none fits.
+// Text in columns fits when it fills no more than their count (the height
+// of `columns` is the frame's).
 std::vector<typeset::ParagraphBlock> fit_paragraphs(typeset::DocumentContext& context,
                                                     std::vector<typeset::ParagraphBlock> paragraphs, double width,
-                                                    double height, bool wrap);
+                                                    double height, bool wrap, typeset::Columns columns = {});
 
 }  // namespace deckforge::render

@@ -1,6 +1,7 @@
 #include "number_text.hpp"
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace deckforge::render {
@@ -35,22 +36,27 @@ std::string roman(std::uint32_t number, bool upper) {
     return out;
 }
 
-std::string digits(std::string_view scheme, std::uint32_t number) {
-    const std::string_view family = scheme.substr(0, 7);
-    if (family == "alphaLc") return letters(number, 'a');
-    if (family == "alphaUc") return letters(number, 'A');
-    if (family == "romanLc") return roman(number, false);
-    if (family == "romanUc") return roman(number, true);
+std::string digits(NumberDigits kind, std::uint32_t number) {
+    switch (kind) {
+        case NumberDigits::AlphaLower: return letters(number, 'a');
+        case NumberDigits::AlphaUpper: return letters(number, 'A');
+        case NumberDigits::RomanLower: return roman(number, false);
+        case NumberDigits::RomanUpper: return roman(number, true);
+        case NumberDigits::Arabic: break;
+    }
     return std::to_string(number);
 }
 
 }  // namespace
 
-std::string number_text(std::string_view scheme, std::uint32_t number) {
-    std::string text = digits(scheme, number);
-    if (scheme.ends_with("ParenBoth")) return "(" + text + ")";
-    if (scheme.ends_with("ParenR")) return text + ")";
-    if (scheme.ends_with("Plain")) return text;
+std::string number_text(const NumberScheme& scheme, std::uint32_t number) {
+    std::string text = digits(scheme.digits, number);
+    switch (scheme.punctuation) {
+        case NumberPunctuation::ParenBoth: return "(" + text + ")";
+        case NumberPunctuation::ParenRight: return text + ")";
+        case NumberPunctuation::Plain: return text;
+        case NumberPunctuation::Period: break;
+    }
     return text + ".";
 }
 

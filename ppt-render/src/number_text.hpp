@@ -1,15 +1,15 @@
 // The text of an automatic paragraph number: digits by the scheme's family
-// (letters, roman numerals or decimal) and punctuation by its ending.
+// (letters, roman numerals or decimal) and its punctuation.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <string_view>
+
+#include "ppt-core/drawing_values.hpp"
 
 namespace deckforge::render {
 
-// number_text("alphaUcParenR", 28) == "AB)"; unknown schemes give decimal
-// digits followed by a period.
-std::string number_text(std::string_view scheme, std::uint32_t number);
+// Upper-case letters with a right parenthesis: 28 is "AB)".
+std::string number_text(const NumberScheme& scheme, std::uint32_t number);
 
 }  // namespace deckforge::render

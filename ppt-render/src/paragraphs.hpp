@@ -8,6 +8,7 @@
 
 #include "pdf-typeset/flow.hpp"
 #include "ppt-core/resolve_slide.hpp"
+#include "render_state.hpp"
 
 namespace deckforge::render {
 
@@ -20,5 +21,9 @@ constexpr double default_run_size = 18.0;
 
 std::vector<typeset::ParagraphBlock> build_paragraphs(const std::vector<ResolvedParagraph>& paragraphs,
                                                       NumberCounters& counters);
+
+// Raises one FeatureDegraded per export when a paragraph lost tab stops
+// because its file listed more than are kept.
+void report_dropped_tab_stops(RenderState& state, const std::vector<ResolvedParagraph>& paragraphs);
 
 }  // namespace deckforge::render

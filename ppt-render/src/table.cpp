@@ -177,6 +177,9 @@ void render_table(typeset::DocumentContext& context, RenderState& state, const R
     if (widths.empty() || table.rows.empty()) return;
 
     const std::vector<double> column_edges = edges(frame.x0, widths);
+    for (const ResolvedRow& row : table.rows) {
+        for (const ResolvedCell& cell : row.cells) report_dropped_tab_stops(state, cell.paragraphs);
+    }
     std::vector<PlannedCell> cells = plan_cells(context, table, column_edges);
     const std::vector<double> row_edges = edges(frame.y0, row_heights(table, frame.height(), cells));
     for (PlannedCell& cell : cells) {

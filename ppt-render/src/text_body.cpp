@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 #include <variant>
@@ -11,11 +13,29 @@
 #include "text_box.hpp"
 
 namespace deckforge::render {
+namespace {
+
+// The most columns the application offers; more would leave each too
+// narrow to hold a letter, and every column costs a pass of the flow.
+constexpr std::int32_t max_columns = 16;
+// The file's line-spacing reduction is at most 20 % from the application;
+// past 90 % lines would sit on top of one another.
+constexpr double max_spacing_reduction = 0.9;
+
+// A multiple line spacing less the share the file's autofit took off.
+void reduce_line_spacing(std::vector<typeset::ParagraphBlock>& paragraphs, std::int64_t reduction) {
+    const double kept = 1.0 - std::clamp(fraction_of(reduction), 0.0, max_spacing_reduction);
+    for (typeset::ParagraphBlock& block : paragraphs) {
+        if (block.line_spacing.kind == typeset::LineSpacingKind::Multiple) block.line_spacing.value *= kept;
+    }
+}
+
+}  // namespace
 
 void render_text_body(typeset::DocumentContext& context, RenderState& state, const Transform& transform,
                       const ResolvedBody& body, const Placement& placement, Items& items) {
     if (!transform.frame) return;
-    if (body.vertical && !state.vertical_text_reported) {
+    if (body.vertical != VerticalText::Horizontal && !state.vertical_text_reported) {
         state.degradations.push_back(
             {typeset::degrade::FeatureDegraded{"vertical-text", "纵排文字(bodyPr@vert)v1 水平降级"}});
         state.vertical_text_reported = true;
@@ -23,6 +43,9 @@ void render_text_body(typeset::DocumentContext& context, RenderState& state, con
 
     const PlacedBox inner = inset_box(placed_box(*transform.frame, placement),
                                       {body.inset_left, body.inset_top, body.inset_right, body.inset_bottom});
+    report_dropped_tab_stops(state, body.paragraphs);
+    if (body.columns > max_columns) report_feature_once(state, "text-columns", "numCol 栏数过多;按 16 栏排版");
+
     NumberCounters counters;
     typeset::TextFrame frame;
     frame.x0 = inner.x0;
@@ -32,13 +55,22 @@ void render_text_body(typeset::DocumentContext& context, RenderState& state, con
     frame.paragraphs = build_paragraphs(body.paragraphs, counters);
     frame.wrap = body.wrap;
     frame.anchor = frame_anchor(body.anchor);
-    frame.rotation = transform.rotation / angle_units_per_degree;
+    frame.center_block = body.anchor_ctr;
+    // The text turns with its shape, and by its own angle on top.
+    frame.rotation = (static_cast<double>(transform.rotation) + body.rotation) / angle_units_per_degree;
+    frame.columns = static_cast<std::uint32_t>(std::clamp(body.columns, 1, max_columns));
+    // Like the insets, the gap is page points whatever the placement's scale.
+    frame.column_gap = static_cast<double>(body.column_spacing) / emu_per_point;
     if (const auto* normal = std::get_if<NormAutofit>(&body.autofit)) {
-        if (normal->font_scale) {
-            frame.font_scale = fraction_of(*normal->font_scale);
+        if (normal->font_scale || normal->line_spacing_reduction) {
+            // What the application worked out when it saved the file: the
+            // frame still shrinks the text further should our fonts run longer.
+            frame.font_scale = fraction_of(normal->font_scale.value_or(static_cast<std::int64_t>(percent_unit)));
+            if (normal->line_spacing_reduction) reduce_line_spacing(frame.paragraphs, *normal->line_spacing_reduction);
         } else {
-            frame.paragraphs =
-                fit_paragraphs(context, std::move(frame.paragraphs), inner.width(), inner.height(), frame.wrap);
+            const typeset::Columns columns{frame.columns, frame.column_gap};
+            frame.paragraphs = fit_paragraphs(context, std::move(frame.paragraphs), inner.width(), inner.height(),
+                                              frame.wrap, columns);
         }
     }
 

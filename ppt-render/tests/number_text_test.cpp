@@ -9,42 +9,36 @@ namespace deckforge::render {
 namespace {
 
 struct NumberCase {
-    const char* scheme;
+    NumberScheme scheme;
     std::uint32_t number;
     const char* expected;
 };
 
-TEST(NumberText, DigitsFollowTheSchemeFamilyAndPunctuationItsEnding) {
+TEST(NumberText, DigitsAndPunctuationOfTheScheme) {
     const NumberCase cases[] = {
-        {"arabicPeriod", 3, "3."},
-        {"alphaUcParenR", 28, "AB)"},
-        {"romanLcParenBoth", 4, "(iv)"},
-        {"arabicPlain", 7, "7"},
-        {"circleNumDbPlain", 12, "12"},
-        {"arabicParenBoth", 0, "(0)"},
+        {{NumberDigits::Arabic, NumberPunctuation::Period}, 3, "3."},
+        {{NumberDigits::AlphaUpper, NumberPunctuation::ParenRight}, 28, "AB)"},
+        {{NumberDigits::RomanLower, NumberPunctuation::ParenBoth}, 4, "(iv)"},
+        {{NumberDigits::Arabic, NumberPunctuation::Plain}, 7, "7"},
+        {{NumberDigits::Arabic, NumberPunctuation::ParenBoth}, 0, "(0)"},
         // Bijective base 26: no zero digit.
-        {"alphaLcPeriod", 1, "a."},
-        {"alphaLcPeriod", 26, "z."},
-        {"alphaLcPeriod", 27, "aa."},
-        {"alphaLcPeriod", 52, "az."},
-        {"alphaLcPeriod", 702, "zz."},
-        {"alphaLcPeriod", 703, "aaa."},
-        {"alphaUcPeriod", 0, "A."},
-        {"alphaUcPeriod", 4294967295u, "MWLQKWU."},
+        {{NumberDigits::AlphaLower, NumberPunctuation::Period}, 1, "a."},
+        {{NumberDigits::AlphaLower, NumberPunctuation::Period}, 26, "z."},
+        {{NumberDigits::AlphaLower, NumberPunctuation::Period}, 27, "aa."},
+        {{NumberDigits::AlphaLower, NumberPunctuation::Period}, 52, "az."},
+        {{NumberDigits::AlphaLower, NumberPunctuation::Period}, 702, "zz."},
+        {{NumberDigits::AlphaLower, NumberPunctuation::Period}, 703, "aaa."},
+        {{NumberDigits::AlphaUpper, NumberPunctuation::Period}, 0, "A."},
+        {{NumberDigits::AlphaUpper, NumberPunctuation::Period}, 4294967295u, "MWLQKWU."},
         // Roman numerals exist for 1 to 3999 only.
-        {"romanUcPeriod", 1994, "MCMXCIV."},
-        {"romanUcPeriod", 3999, "MMMCMXCIX."},
-        {"romanUcPeriod", 4000, "4000."},
-        {"romanLcPlain", 0, "0"},
-        {"romanLcParenR", 49, "xlix)"},
-        // The family is the first seven characters; shorter schemes are decimal.
-        {"alphaUc", 2, "B."},
-        {"alpha", 2, "2."},
-        {"", 9, "9."},
-        {"romanLx", 9, "9."},
+        {{NumberDigits::RomanUpper, NumberPunctuation::Period}, 1994, "MCMXCIV."},
+        {{NumberDigits::RomanUpper, NumberPunctuation::Period}, 3999, "MMMCMXCIX."},
+        {{NumberDigits::RomanUpper, NumberPunctuation::Period}, 4000, "4000."},
+        {{NumberDigits::RomanLower, NumberPunctuation::Plain}, 0, "0"},
+        {{NumberDigits::RomanLower, NumberPunctuation::ParenRight}, 49, "xlix)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.scheme) + " " + std::to_string(c.number));
+        SCOPED_TRACE(std::to_string(c.number) + " -> " + c.expected);
         EXPECT_EQ(number_text(c.scheme, c.number), c.expected);
     }
 }

@@ -80,12 +80,16 @@ TEST_F(TextBody, InsetsApplyPerAxisWhereTheyFit) {
     }
 }
 
-TEST_F(TextBody, FrameTakesAnchorWrapAndRotation) {
+TEST_F(TextBody, FrameTakesAnchorWrapRotationAndColumns) {
     Transform transform = frame_pt(0, 0, 100, 200);
-    transform.rotation = 5400000;
+    transform.rotation = 7200000;
     ResolvedBody body = without_insets(hello_body());
     body.anchor = TextAnchor::Bottom;
     body.wrap = false;
+    body.rotation = -1800000;  // the text's own turn adds to the shape's
+    body.columns = 3;
+    body.column_spacing = emu(12);  // page points, like the insets
+    body.anchor_ctr = true;
 
     typeset::TextFrame frame;
     frame.paragraphs = blocks(body);
@@ -94,7 +98,12 @@ TEST_F(TextBody, FrameTakesAnchorWrapAndRotation) {
     frame.rotation = 90.0;
     frame.wrap = false;
     frame.anchor = typeset::Anchor::Bottom;
-    const Items items = render(transform, body);
+    frame.columns = 3;
+    frame.column_gap = 12.0;
+    frame.center_block = true;
+    const Items items = render(transform, body, {2.0, 0.0, 0.0});
+    frame.x1 = 200;
+    frame.y1 = 400;
     EXPECT_EQ(items, typeset::layout_frame(context(), frame));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<typeset::draw::Group>(items.front().value));
@@ -102,7 +111,7 @@ TEST_F(TextBody, FrameTakesAnchorWrapAndRotation) {
 
 TEST_F(TextBody, VerticalTextIsReportedOncePerExport) {
     ResolvedBody vertical = hello_body();
-    vertical.vertical = true;
+    vertical.vertical = VerticalText::Vertical;
     const Items first = render(frame_pt(0, 0, 200, 100), vertical);
     const Items second = render(frame_pt(0, 0, 200, 100), vertical);
 
@@ -117,7 +126,7 @@ TEST_F(TextBody, VerticalTextIsReportedOncePerExport) {
 
 TEST_F(TextBody, ShapeWithoutFrameDrawsNothing) {
     ResolvedBody vertical = hello_body();
-    vertical.vertical = true;
+    vertical.vertical = VerticalText::Vertical;
     EXPECT_TRUE(render(Transform{}, vertical).empty());
     EXPECT_TRUE(state.degradations.empty());
 }
@@ -125,7 +134,46 @@ TEST_F(TextBody, ShapeWithoutFrameDrawsNothing) {
 TEST_F(TextBody, StoredFontScaleIsHandedToTheFrame) {
     ResolvedBody body = without_insets(hello_body());
     body.autofit = NormAutofit{62500, 20000};
-    EXPECT_EQ(render(frame_pt(0, 0, 300, 100), body), expected(blocks(body), 0, 0, 300, 100, 0.625));
+    std::vector<typeset::ParagraphBlock> reduced = blocks(body);
+    reduced[0].line_spacing.value = 1.0 - 0.2;
+    EXPECT_EQ(render(frame_pt(0, 0, 300, 100), body), expected(reduced, 0, 0, 300, 100, 0.625));
+}
+
+TEST_F(TextBody, StoredSpacingReductionNarrowsLinesAtFullSize) {
+    ResolvedParagraph spaced;
+    spaced.line_spacing = PercentSpacing{150000};
+    ResolvedBody body = without_insets(body_with({paragraph({text_run("Hello", 14.0f)}, spaced),
+                                                  paragraph({text_run("points", 14.0f)}, [] {
+                                                      ResolvedParagraph exact;
+                                                      exact.line_spacing = PointSpacing{30};
+                                                      return exact;
+                                                  }())}));
+    body.autofit = NormAutofit{std::nullopt, 20000};
+    std::vector<typeset::ParagraphBlock> reduced = blocks(body);
+    reduced[0].line_spacing.value = 1.5 * (1.0 - 0.2);
+    EXPECT_EQ(render(frame_pt(0, 0, 300, 100), body), expected(reduced, 0, 0, 300, 100, 1.0));
+}
+
+// Bad input still draws: 16000 columns are set as 16, tab stops past the
+// parser's limit are dropped, and each is reported once per export.
+TEST_F(TextBody, CappedColumnsAndDroppedStopsAreReportedOnce) {
+    ResolvedBody body = without_insets(hello_body());
+    body.columns = 16000;
+    body.paragraphs.front().tab_stops_truncated = true;
+    typeset::TextFrame frame;
+    frame.paragraphs = blocks(body);
+    frame.x1 = 300;
+    frame.y1 = 100;
+    frame.columns = 16;
+    const Items first = render(frame_pt(0, 0, 300, 100), body);
+    render(frame_pt(0, 0, 300, 100), body);
+    EXPECT_EQ(first, typeset::layout_frame(context(), frame));
+
+    std::vector<std::string> tags;
+    for (const typeset::Degradation& d : state.degradations) {
+        tags.push_back(std::get<typeset::degrade::FeatureDegraded>(d.payload).tag);
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"tab-stops", "text-columns"}));
 }
 
 TEST_F(TextBody, ShapeAutofitLetsTextOverflow) {
@@ -155,7 +203,7 @@ TEST_F(TextBody, NormalAutofitSearchesFontFactorThenSpacingReduction) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ParagraphProperties properties;
+        ResolvedParagraph properties;
         properties.line_spacing = c.line_spacing;
         ResolvedBody body = without_insets(body_with({paragraph({text_run("Fit me", 20.0f)}, properties)}));
         body.autofit = NormAutofit{};

@@ -74,6 +74,7 @@ struct Text {
     double size = 0.0;
     PageRgb color;
     double x = 0.0, y = 0.0;
+    double char_spacing = 0.0;  // points added after every glyph
     friend bool operator==(const Text&, const Text&) = default;
 };
 struct FillRect {

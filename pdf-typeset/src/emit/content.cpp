@@ -68,6 +68,12 @@ private:
         out_ += ' ';
         numbers({text.size});
         op("Tf");
+        // Tc outlives ET, so a spaced text sets it back when done.
+        const bool spaced = text.char_spacing != 0.0 && std::isfinite(text.char_spacing);
+        if (spaced) {
+            numbers({text.char_spacing});
+            op("Tc");
+        }
         color(text.color, "rg");
         out_ += "1 0 0 1 ";
         numbers({text.x, flip(text.y)});
@@ -80,6 +86,7 @@ private:
         }
         out_ += "> ";
         op("Tj");
+        if (spaced) op("0 Tc");
         op("ET");
     }
     void write(const draw::FillRect& r) {

@@ -1,7 +1,11 @@
 // A whole text frame: shrink on overflow, vertical anchor and rotation.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
+#include <type_traits>
+#include <variant>
 
 #include "flow/paragraph_flow.hpp"
 #include "pdf-typeset/flow.hpp"
@@ -21,6 +25,8 @@ double extent(double a, double b) {
     return std::isfinite(length) ? std::max(length, 1.0) : 1.0;
 }
 
+// Moves the items the text flow makes: text, rules, highlight boxes and
+// patterned lines.
 void translate(std::vector<DrawItem>& items, double dx, double dy) {
     for (DrawItem& item : items) {
         if (auto* text = std::get_if<draw::Text>(&item.value)) {
@@ -31,6 +37,28 @@ void translate(std::vector<DrawItem>& items, double dx, double dy) {
             line->y1 += dy;
             line->x2 += dx;
             line->y2 += dy;
+        } else if (auto* box = std::get_if<draw::FillRect>(&item.value)) {
+            box->x += dx;
+            box->y += dy;
+        } else if (auto* path = std::get_if<draw::Path>(&item.value)) {
+            for (PathSegment& segment : path->segments) {
+                std::visit(
+                    [&](auto& s) {
+                        using S = std::decay_t<decltype(s)>;
+                        if constexpr (std::is_same_v<S, seg::CurveTo>) {
+                            s.x1 += dx;
+                            s.y1 += dy;
+                            s.x2 += dx;
+                            s.y2 += dy;
+                            s.x3 += dx;
+                            s.y3 += dy;
+                        } else if constexpr (!std::is_same_v<S, seg::Close>) {
+                            s.x += dx;
+                            s.y += dy;
+                        }
+                    },
+                    segment);
+            }
         }
     }
 }
@@ -65,8 +93,10 @@ std::vector<DrawItem> layout_frame(DocumentContext& context, const TextFrame& fr
 
     const std::vector<flow::ShapedParagraph> shaped = flow::shape_paragraphs(context, frame.paragraphs);
     const std::vector<UsedFont>& fonts = context.fonts();
+    const Columns columns{std::max<std::uint32_t>(frame.columns, 1), frame.column_gap, height};
+    constexpr double unlimited = std::numeric_limits<double>::infinity();
     std::vector<DrawItem> items;
-    ContentSize size = flow::flow_paragraphs(fonts, shaped, width, frame.wrap, scale, &items);
+    ContentSize size = flow::flow_paragraphs(fonts, shaped, width, frame.wrap, scale, &items, unlimited, columns);
 
     if (requested && size.height > height + fit_tolerance) {
         double lo = std::min(scale, min_font_scale);
@@ -75,15 +105,26 @@ std::vector<DrawItem> layout_frame(DocumentContext& context, const TextFrame& fr
             const double mid = (lo + hi) * 0.5;
             // A trial only needs to know whether it fits, so it stops at the first overflow.
             const ContentSize trial =
-                flow::flow_paragraphs(fonts, shaped, width, frame.wrap, mid, nullptr, height + fit_tolerance);
+                flow::flow_paragraphs(fonts, shaped, width, frame.wrap, mid, nullptr, height + fit_tolerance, columns);
             if (trial.height <= height + fit_tolerance)
                 lo = mid;
             else
                 hi = mid;
         }
         // lo is the largest scale that fitted, or the floor when none did.
+        scale = lo;
         items.clear();
-        size = flow::flow_paragraphs(fonts, shaped, width, frame.wrap, lo, &items);
+        size = flow::flow_paragraphs(fonts, shaped, width, frame.wrap, scale, &items, unlimited, columns);
+    }
+
+    // A centred block is laid out as wide as its widest line, which breaks
+    // every line where the full width did.
+    double block_offset = 0.0;
+    if (frame.center_block && columns.count == 1 && size.line_width < width - fit_tolerance) {
+        const double block = std::max(size.line_width, 1.0);
+        items.clear();
+        size = flow::flow_paragraphs(fonts, shaped, block, frame.wrap, scale, &items);
+        block_offset = (width - block) * 0.5;
     }
 
     double offset = 0.0;
@@ -91,7 +132,7 @@ std::vector<DrawItem> layout_frame(DocumentContext& context, const TextFrame& fr
     if (frame.anchor == Anchor::Bottom) offset = height - size.height;
     const double x0 = finite_or_zero(frame.x0);
     const double y0 = finite_or_zero(frame.y0);
-    translate(items, x0, y0 + offset);
+    translate(items, x0 + block_offset, y0 + offset);
 
     if (!std::isfinite(frame.rotation)) return items;
     double degrees = std::fmod(frame.rotation, 360.0);

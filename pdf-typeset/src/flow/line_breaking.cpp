@@ -1,6 +1,9 @@
 #include "flow/line_breaking.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace deckforge::typeset::flow {
 namespace {
@@ -10,8 +13,9 @@ constexpr double fit_tolerance = 1e-6;
 
 class Breaker {
 public:
-    Breaker(const ShapedText& text, double scale, LineWidths widths, std::vector<LinePiece>& line, LineSink& sink)
-        : text_(text), scale_(scale), widths_(widths), line_(line), sink_(sink) {
+    Breaker(const ShapedText& text, double scale, LineWidths widths, const TabRuler& tabs,
+            std::vector<LinePiece>& line, LineSink& sink)
+        : text_(text), scale_(scale), widths_(widths), tabs_(tabs), line_(line), sink_(sink) {
         line_.clear();
     }
 
@@ -31,24 +35,22 @@ public:
                 case PieceKind::Tab:
                     // Blanks that a soft break carried over do not indent the line.
                     if (!(line_.empty() && soft_start_)) {
-                        const double width = piece.kind == PieceKind::Space
-                                                 ? piece.em * size(piece)
-                                                 : (std::floor(x_ / tab_interval) + 1.0) * tab_interval - x_;
+                        const double width = piece.kind == PieceKind::Space ? piece_width(piece) : tab_width(i);
                         place(static_cast<std::uint32_t>(i), piece.first_char, piece.end_char, width);
                     }
                     ++i;
                     break;
                 case PieceKind::Word: {
                     std::size_t end = i + 1;
-                    double width = piece.em * size(piece);
-                    for (; end < pieces.size() && pieces[end].glued; ++end) width += pieces[end].em * size(pieces[end]);
+                    double width = piece_width(piece);
+                    for (; end < pieces.size() && pieces[end].glued; ++end) width += piece_width(pieces[end]);
                     if (has_word_ && x_ + width > limit() + fit_tolerance) soft_break();
                     if (x_ + width > limit() + fit_tolerance) {
                         split(i, end);
                     } else {
                         for (std::size_t k = i; k < end; ++k)
                             place(static_cast<std::uint32_t>(k), pieces[k].first_char, pieces[k].end_char,
-                                  pieces[k].em * size(pieces[k]));
+                                  piece_width(pieces[k]));
                     }
                     i = end;
                     break;
@@ -60,14 +62,63 @@ public:
 
 private:
     double size(const Piece& piece) const { return scaled_size(text_.runs[piece.run].size, scale_); }
+    double spacing(const Piece& piece) const { return scaled_size(text_.runs[piece.run].letter_spacing, scale_); }
+    double char_width(const Piece& piece, std::uint32_t c) const {
+        return text_.char_em[c] * size(piece) + spacing(piece);
+    }
+    double piece_width(const Piece& piece) const {
+        return piece.em * size(piece) + static_cast<double>(piece.end_char - piece.first_char) * spacing(piece);
+    }
     double limit() const { return first_ ? widths_.first : widths_.rest; }
+
+    // The width of the text after the tab at `index` up to the next tab or
+    // line feed, and the width before its first '.' (all of it when none).
+    std::pair<double, double> following_text(std::size_t index) const {
+        double total = 0.0;
+        std::optional<double> before_point;
+        for (std::size_t k = index + 1; k < text_.pieces.size(); ++k) {
+            const Piece& piece = text_.pieces[k];
+            if (piece.kind == PieceKind::Tab || piece.kind == PieceKind::HardBreak) break;
+            if (before_point || piece.kind != PieceKind::Word) {
+                total += piece_width(piece);
+                continue;
+            }
+            for (std::uint32_t c = piece.first_char; c < piece.end_char; ++c) {
+                if (!before_point && text_.text_of(c, c + 1) == ".") before_point = total;
+                total += char_width(piece, c);
+            }
+        }
+        return {total, before_point.value_or(total)};
+    }
+
+    // The advance of the tab at `index`: to the next stop past the line
+    // position, placing the text after it as the stop says. Text too wide
+    // to end or centre at its stop starts right where the tab is.
+    double tab_width(std::size_t index) const {
+        const double start = first_ ? tabs_.first_start : tabs_.rest_start;
+        const double at = start + x_;
+        const auto next = std::upper_bound(tabs_.stops.begin(), tabs_.stops.end(), at + fit_tolerance,
+                                           [](double x, const TabStop& stop) { return x < stop.position; });
+        if (next == tabs_.stops.end()) {
+            const double interval = tabs_.interval;
+            return (std::floor(at / interval + fit_tolerance) + 1.0) * interval - at;
+        }
+        double target = next->position;
+        if (next->alignment != TabAlignment::Left) {
+            const auto [following, before_point] = following_text(index);
+            if (next->alignment == TabAlignment::Right) target -= following;
+            if (next->alignment == TabAlignment::Center) target -= following * 0.5;
+            if (next->alignment == TabAlignment::Decimal) target -= before_point;
+        }
+        return std::max(target - at, 0.0);
+    }
 
     bool same_style(const Piece& a, const Piece& b) const {
         const ShapedRun& ra = text_.runs[a.run];
         const ShapedRun& rb = text_.runs[b.run];
         // Decorations are compared too: a merged piece draws one underline.
-        return a.font == b.font && std::abs(size(a) - size(b)) <= 1e-6 && ra.color == rb.color &&
-               ra.underline == rb.underline && ra.strike == rb.strike;
+        return a.font == b.font && std::abs(size(a) - size(b)) <= 1e-6 && ra.look == rb.look &&
+               ra.rise == rb.rise && ra.letter_spacing == rb.letter_spacing;
     }
 
     void place(std::uint32_t index, std::uint32_t first_char, std::uint32_t end_char, double width) {
@@ -92,11 +143,10 @@ private:
     void split(std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) {
             const Piece& piece = text_.pieces[k];
-            const double piece_size = size(piece);
             std::uint32_t start = piece.first_char;
             double pending = 0.0;
             for (std::uint32_t c = piece.first_char; c < piece.end_char; ++c) {
-                const double width = text_.char_em[c] * piece_size;
+                const double width = char_width(piece, c);
                 if ((has_word_ || c > start) && x_ + pending + width > limit() + fit_tolerance) {
                     if (c > start) place(static_cast<std::uint32_t>(k), start, c, pending);
                     soft_break();
@@ -127,6 +177,7 @@ private:
     const ShapedText& text_;
     double scale_;
     LineWidths widths_;
+    const TabRuler& tabs_;
     std::vector<LinePiece>& line_;
     LineSink& sink_;
     double x_ = 0.0;
@@ -137,9 +188,9 @@ private:
 
 }  // namespace
 
-void break_lines(const ShapedText& text, double scale, LineWidths widths, std::vector<LinePiece>& scratch,
-                 LineSink& sink) {
-    Breaker(text, scale, widths, scratch, sink).run();
+void break_lines(const ShapedText& text, double scale, LineWidths widths, const TabRuler& tabs,
+                 std::vector<LinePiece>& scratch, LineSink& sink) {
+    Breaker(text, scale, widths, tabs, scratch, sink).run();
 }
 
 }  // namespace deckforge::typeset::flow

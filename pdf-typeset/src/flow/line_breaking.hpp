@@ -45,9 +45,19 @@ struct LineWidths {
 
 inline constexpr double tab_interval = 36.0;
 
+// Where tabs go: the listed stops, then left stops every `interval` points,
+// all measured from the frame's left edge, where lines start at `first_start`
+// (the paragraph's first line) and `rest_start`.
+struct TabRuler {
+    std::span<const TabStop> stops;  // sorted by position
+    double interval = tab_interval;
+    double first_start = 0.0;
+    double rest_start = 0.0;
+};
+
 // Hands every line of the text to the sink, in order; text with pieces
 // always gives at least one line. `scratch` is reused between calls.
-void break_lines(const ShapedText& text, double scale, LineWidths widths, std::vector<LinePiece>& scratch,
-                 LineSink& sink);
+void break_lines(const ShapedText& text, double scale, LineWidths widths, const TabRuler& tabs,
+                 std::vector<LinePiece>& scratch, LineSink& sink);
 
 }  // namespace deckforge::typeset::flow

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "flow/line_breaking.hpp"
 
@@ -14,9 +17,15 @@ constexpr double tolerance = 1e-6;
 // Thinner rules vanish in most viewers.
 constexpr double min_rule_width = 0.1;
 constexpr double default_bullet_gap = 6.0;
+// A wavy line is drawn with at most this many half waves per piece: an
+// absurdly wide piece gets longer waves rather than an endless path.
+constexpr double max_half_waves = 512;
+// Half a wave, in line thicknesses.
+constexpr double half_wave = 3.0;
 
 double finite_or_zero(double value) { return std::isfinite(value) ? value : 0.0; }
 double positive_or_zero(double value) { return std::isfinite(value) && value > 0.0 ? value : 0.0; }
+bool positive(const std::optional<double>& value) { return value && std::isfinite(*value) && *value > 0.0; }
 
 const TextRun* first_usable_run(const ParagraphBlock& block) {
     for (const TextRun& run : block.runs) {
@@ -25,8 +34,8 @@ const TextRun* first_usable_run(const ParagraphBlock& block) {
     return nullptr;
 }
 
-// The bullet is styled like the paragraph's first run, in its own family
-// and size when the bullet names them.
+// The bullet is styled like the paragraph's first run, in its own family,
+// colour and size when the bullet names them.
 std::optional<ShapedText> shape_bullet(DocumentContext& context, const ParagraphBlock& block) {
     const TextRun* first = first_usable_run(block);
     if (!block.bullet || block.bullet->text.empty() || first == nullptr) return std::nullopt;
@@ -36,10 +45,24 @@ std::optional<ShapedText> shape_bullet(DocumentContext& context, const Paragraph
     run.bold = first->bold;
     run.italic = first->italic;
     run.size = first->size;
-    run.color = first->color;
-    const std::optional<double> factor = block.bullet->size_factor;
-    if (factor && std::isfinite(*factor) && *factor > 0.0) run.size *= *factor;
+    run.color = block.bullet->color.value_or(first->color);
+    if (positive(block.bullet->size)) {
+        run.size = *block.bullet->size;
+    } else if (positive(block.bullet->size_factor)) {
+        run.size *= *block.bullet->size_factor;
+    }
     return shape_runs(context, std::span(&run, 1));
+}
+
+// The stops a tab can reach, in the order of their positions.
+std::vector<TabStop> usable_stops(const ParagraphBlock& block) {
+    std::vector<TabStop> stops;
+    for (const TabStop& stop : block.tab_stops) {
+        if (std::isfinite(stop.position)) stops.push_back(stop);
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const TabStop& a, const TabStop& b) { return a.position < b.position; });
+    return stops;
 }
 
 double line_advance(const LineSpacing& spacing, double natural) {
@@ -63,30 +86,39 @@ public:
 class Flow final : public LineSink {
 public:
     Flow(const std::vector<UsedFont>& fonts, double width, bool wrap, double scale, std::vector<DrawItem>* items,
-         double height_limit)
-        : fonts_(fonts), width_(width), wrap_(wrap), scale_(scale), items_(items), height_limit_(height_limit) {}
+         double height_limit, const Columns& columns)
+        : fonts_(fonts),
+          width_(width),
+          wrap_(wrap),
+          scale_(scale),
+          items_(items),
+          height_limit_(height_limit),
+          columns_(columns) {}
 
     bool full() const override { return y_ > height_limit_; }
 
     void paragraph(const ShapedParagraph& paragraph) {
         const ParagraphBlock& block = *paragraph.block;
         pending_ += positive_or_zero(block.space_before);
-        if (!paragraph.text.runs.empty()) {
+        if (!paragraph.text.runs.empty() || paragraph.text.end_font) {
             current_ = &paragraph;
             left_ = positive_or_zero(block.left_indent);
+            right_ = positive_or_zero(block.right_indent);
             first_start_ = left_ + finite_or_zero(block.first_line_offset);
-            const double right_edge = width_ - positive_or_zero(block.right_indent);
+            const double right_edge = width_ - right_;
             first_available_ = std::max(right_edge - first_start_, 1.0);
             rest_available_ = std::max(right_edge - left_, 1.0);
             constexpr double unlimited = std::numeric_limits<double>::infinity();
             const LineWidths widths =
                 wrap_ ? LineWidths{first_available_, rest_available_} : LineWidths{unlimited, unlimited};
-            break_lines(paragraph.text, scale_, widths, scratch_, *this);
+            const double interval = positive_or_zero(block.default_tab) > 0.0 ? block.default_tab : tab_interval;
+            const TabRuler ruler{paragraph.tab_stops, interval, first_start_, left_};
+            break_lines(paragraph.text, scale_, widths, ruler, scratch_, *this);
         }
         pending_ += positive_or_zero(block.space_after);
     }
 
-    ContentSize size() const { return {content_width_, y_}; }
+    ContentSize size() const { return {content_width_, std::max(tallest_, y_), line_width_}; }
 
     void line(const BrokenLine& line) override {
         const ShapedParagraph& paragraph = *current_;
@@ -101,7 +133,13 @@ public:
             depth = std::max(depth, font.descent * size);
         };
         if (line.pieces.empty()) {
-            if (text.empty_line_font) take_metrics(*text.empty_line_font, scaled_size(text.runs.front().size, scale_));
+            // The paragraph mark sizes the line it ends; other empty lines
+            // take the first run's.
+            if (line.last && text.end_font) {
+                take_metrics(*text.end_font, scaled_size(text.end_size, scale_));
+            } else if (text.empty_line_font) {
+                take_metrics(*text.empty_line_font, scaled_size(text.runs.front().size, scale_));
+            }
         } else {
             for (const LinePiece& placed : line.pieces) {
                 const Piece& piece = text.pieces[placed.piece];
@@ -110,7 +148,16 @@ public:
         }
         const double advance = line_advance(block.line_spacing, natural);
 
-        // The first paragraph of a frame gets no space above it.
+        // A line that would run past the bottom of a column (not the last)
+        // starts the next one.
+        const double above = line.first && y_ > tolerance ? pending_ : 0.0;
+        if (column_ + 1 < columns_.count && y_ > tolerance && y_ + above + advance > columns_.height + tolerance) {
+            tallest_ = std::max(tallest_, y_);
+            ++column_;
+            column_x_ += width_ + columns_.gap;
+            y_ = 0.0;
+        }
+        // The first paragraph of a frame (or column) gets no space above it.
         if (line.first) {
             if (y_ > tolerance) y_ += pending_;
             pending_ = 0.0;
@@ -119,7 +166,7 @@ public:
         const double baseline = y_ + advance - depth;
         y_ += advance;
 
-        const double start = line.first ? first_start_ : left_;
+        const double start = column_x_ + (line.first ? first_start_ : left_);
         const double available = line.first ? first_available_ : rest_available_;
         double width = line.width;
         double shift = 0.0;
@@ -146,21 +193,29 @@ public:
                 break;
         }
         content_width_ = std::max(content_width_, start + shift + width);
+        line_width_ = std::max(line_width_, start + line.width + right_);
 
         if (items_ == nullptr) return;
         if (line.first && paragraph.bullet) {
             const double gap = std::isfinite(block.bullet_gap) ? block.bullet_gap : default_bullet_gap;
             emit_bullet(*paragraph.bullet, start + shift - gap, baseline);
         }
-        double added = 0.0;
-        for (const LinePiece& placed : line.pieces) {
-            double piece_width = placed.width;
-            const double x = start + shift + placed.x + added;
-            if (stretch > 0.0 && text.pieces[placed.piece].kind == PieceKind::Space) {
-                piece_width += stretch;
-                added += stretch;
+        // Highlights first, so that no box covers a neighbour's glyphs.
+        for (const bool boxes : {true, false}) {
+            double added = 0.0;
+            for (const LinePiece& placed : line.pieces) {
+                double piece_width = placed.width;
+                const double x = start + shift + placed.x + added;
+                if (stretch > 0.0 && text.pieces[placed.piece].kind == PieceKind::Space) {
+                    piece_width += stretch;
+                    added += stretch;
+                }
+                if (boxes) {
+                    emit_highlight(text, placed, x, piece_width, baseline);
+                } else {
+                    emit_piece(text, placed, x, piece_width, baseline);
+                }
             }
-            emit_piece(text, placed, x, piece_width, baseline);
         }
     }
 
@@ -168,29 +223,81 @@ private:
     void emit_bullet(const ShapedText& bullet, double right_edge, double baseline) {
         BulletLine line;
         constexpr double unlimited = std::numeric_limits<double>::infinity();
-        break_lines(bullet, scale_, {unlimited, unlimited}, bullet_scratch_, line);
+        break_lines(bullet, scale_, {unlimited, unlimited}, TabRuler{}, bullet_scratch_, line);
         for (const LinePiece& placed : line.pieces)
             emit_piece(bullet, placed, right_edge - line.width + placed.x, placed.width, baseline);
+    }
+
+    void emit_highlight(const ShapedText& text, const LinePiece& placed, double x, double width, double baseline) {
+        const Piece& piece = text.pieces[placed.piece];
+        const ShapedRun& run = text.runs[piece.run];
+        if (!run.look.highlight || width <= tolerance) return;
+        const UsedFont& font = fonts_[piece.font];
+        const double size = scaled_size(run.size, scale_);
+        const double top = baseline - scaled_size(run.rise, scale_) - font.ascent * size;
+        items_->emplace_back().value.emplace<draw::FillRect>(x, top, width, (font.ascent + font.descent) * size,
+                                                             *run.look.highlight);
     }
 
     void emit_piece(const ShapedText& text, const LinePiece& placed, double x, double width, double baseline) {
         const Piece& piece = text.pieces[placed.piece];
         const ShapedRun& run = text.runs[piece.run];
         const double size = scaled_size(run.size, scale_);
+        const double y = baseline - scaled_size(run.rise, scale_);
         // Items are built in place: g++ 12 warns falsely about copying a
         // converted DrawItem.
         if (placed.end_char > placed.first_char) {
             std::string drawn(text.text_of(placed.first_char, placed.end_char));
-            items_->emplace_back().value.emplace<draw::Text>(std::move(drawn), piece.font, size, run.color, x,
-                                                             baseline);
+            items_->emplace_back().value.emplace<draw::Text>(std::move(drawn), piece.font, size, run.look.color, x, y,
+                                                             scaled_size(run.letter_spacing, scale_));
         }
         if (width <= tolerance) return;
         const UsedFont& font = fonts_[piece.font];
-        if (run.underline) {
-            rule(x, width, baseline - font.underline_position * size, font.underline_thickness * size, run.color);
+        const Underline under = run.look.underline;
+        if (under != Underline::None && !(under == Underline::Words && piece.kind != PieceKind::Word)) {
+            underline(under, x, width, y - font.underline_position * size, font.underline_thickness * size,
+                      run.look.underline_color.value_or(run.look.color));
         }
-        if (run.strike) {
-            rule(x, width, baseline - font.strikeout_position * size, font.strikeout_size * size, run.color);
+        if (run.look.strike != Strike::None) {
+            const double at = y - font.strikeout_position * size;
+            const double thickness = std::max(font.strikeout_size * size, min_rule_width);
+            if (run.look.strike == Strike::Double) {
+                rule(x, width, at - thickness, thickness, run.look.color);
+                rule(x, width, at + thickness, thickness, run.look.color);
+            } else {
+                rule(x, width, at, thickness, run.look.color);
+            }
+        }
+    }
+
+    // Heavy lines are twice the font's thickness; doubled lines sit one
+    // thickness above and below the font's position; dash patterns are in
+    // thicknesses.
+    void underline(Underline style, double x, double width, double y, double thickness, const PageRgb& color) {
+        const double t = std::max(thickness, min_rule_width);
+        switch (style) {
+            case Underline::None: return;
+            case Underline::Single:
+            case Underline::Words: return rule(x, width, y, t, color);
+            case Underline::Heavy: return rule(x, width, y, 2 * t, color);
+            case Underline::Double:
+                rule(x, width, y - t, t, color);
+                return rule(x, width, y + t, t, color);
+            case Underline::Dotted: return dashed(x, width, y, t, {1, 1}, color);
+            case Underline::DottedHeavy: return dashed(x, width, y, 2 * t, {1, 1}, color);
+            case Underline::Dashed: return dashed(x, width, y, t, {4, 3}, color);
+            case Underline::DashedHeavy: return dashed(x, width, y, 2 * t, {4, 3}, color);
+            case Underline::LongDashed: return dashed(x, width, y, t, {8, 3}, color);
+            case Underline::LongDashedHeavy: return dashed(x, width, y, 2 * t, {8, 3}, color);
+            case Underline::DotDash: return dashed(x, width, y, t, {4, 2, 1, 2}, color);
+            case Underline::DotDashHeavy: return dashed(x, width, y, 2 * t, {4, 2, 1, 2}, color);
+            case Underline::DotDotDash: return dashed(x, width, y, t, {4, 2, 1, 2, 1, 2}, color);
+            case Underline::DotDotDashHeavy: return dashed(x, width, y, 2 * t, {4, 2, 1, 2, 1, 2}, color);
+            case Underline::Wavy: return wave(x, width, y, t, color);
+            case Underline::WavyHeavy: return wave(x, width, y, 2 * t, color);
+            case Underline::WavyDouble:
+                wave(x, width, y - t, t, color);
+                return wave(x, width, y + t, t, color);
         }
     }
 
@@ -199,24 +306,66 @@ private:
         items_->emplace_back().value.emplace<draw::Line>(x, y, x + width, y, color, line_width);
     }
 
+    void dashed(double x, double width, double y, double thickness, std::initializer_list<double> pattern,
+                const PageRgb& color) {
+        draw::Path path;
+        path.segments = {seg::MoveTo{x, y}, seg::LineTo{x + width, y}};
+        PathStroke stroke;
+        stroke.color = color;
+        stroke.width = thickness;
+        for (const double length : pattern) stroke.dash.push_back(length * thickness);
+        path.stroke = std::move(stroke);
+        items_->emplace_back().value = std::move(path);
+    }
+
+    // Half sine waves as cubic curves whose control points, 4/3 of the
+    // amplitude out, put the crest at the amplitude.
+    void wave(double x, double width, double y, double thickness, const PageRgb& color) {
+        if (!std::isfinite(width)) return;
+        const double halves = std::clamp(std::ceil(width / (half_wave * thickness)), 1.0, max_half_waves);
+        const double step = width / halves;
+        const double reach = thickness * 4.0 / 3.0;
+        draw::Path path;
+        path.segments.reserve(static_cast<std::size_t>(halves) + 1);
+        path.segments.push_back(seg::MoveTo{x, y});
+        for (int i = 0; i < static_cast<int>(halves); ++i) {
+            const double x0 = x + step * i;
+            const double dy = i % 2 == 0 ? -reach : reach;
+            path.segments.push_back(seg::CurveTo{x0 + step / 3, y + dy, x0 + step * 2 / 3, y + dy, x0 + step, y});
+        }
+        PathStroke stroke;
+        stroke.color = color;
+        stroke.width = thickness;
+        stroke.cap = 1;
+        stroke.join = 1;
+        path.stroke = std::move(stroke);
+        items_->emplace_back().value = std::move(path);
+    }
+
     const std::vector<UsedFont>& fonts_;
-    double width_;
+    double width_;  // of one column
     bool wrap_;
     double scale_;
     std::vector<DrawItem>* items_;
     double height_limit_;
+    Columns columns_;
     std::vector<LinePiece> scratch_;
     std::vector<LinePiece> bullet_scratch_;
 
     const ShapedParagraph* current_ = nullptr;
     double left_ = 0.0;
+    double right_ = 0.0;
     double first_start_ = 0.0;
     double first_available_ = 1.0;
     double rest_available_ = 1.0;
 
+    std::uint32_t column_ = 0;
+    double column_x_ = 0.0;  // left edge of the current column
+    double tallest_ = 0.0;   // of the columns already filled
     double y_ = 0.0;
     double pending_ = 0.0;  // paragraph spacing not yet applied
     double content_width_ = 0.0;
+    double line_width_ = 0.0;
 };
 
 }  // namespace
@@ -225,18 +374,34 @@ std::vector<ShapedParagraph> shape_paragraphs(DocumentContext& context, std::spa
     std::vector<ShapedParagraph> shaped;
     shaped.reserve(paragraphs.size());
     for (const ParagraphBlock& block : paragraphs) {
-        ShapedText text = shape_runs(context, block.runs);
+        ShapedText text = shape_runs(context, block.runs, block.end_mark);
         std::optional<ShapedText> bullet = shape_bullet(context, block);
-        shaped.push_back({&block, std::move(text), std::move(bullet)});
+        shaped.push_back({&block, std::move(text), std::move(bullet), usable_stops(block)});
     }
     return shaped;
 }
 
 ContentSize flow_paragraphs(const std::vector<UsedFont>& fonts, std::span<const ShapedParagraph> paragraphs,
-                            double width, bool wrap, double scale, std::vector<DrawItem>* items, double height_limit) {
+                            double width, bool wrap, double scale, std::vector<DrawItem>* items, double height_limit,
+                            const Columns& columns) {
     // An unbounded or unusable width cannot wrap anything.
     const bool usable_width = std::isfinite(width);
-    Flow flow(fonts, usable_width ? width : 0.0, wrap && usable_width, scale, items, height_limit);
+    double column_width = usable_width ? width : 0.0;
+    Columns used = columns;
+    const bool split = used.count > 1 && usable_width && std::isfinite(used.height) && used.height > 0.0;
+    if (split) {
+        used.gap = positive_or_zero(used.gap);
+        const double count = used.count;
+        column_width = (width - used.gap * (count - 1)) / count;
+        // Gaps that leave the columns no room are dropped.
+        if (column_width < 1.0) {
+            used.gap = 0.0;
+            column_width = width / count;
+        }
+    } else {
+        used = Columns{};
+    }
+    Flow flow(fonts, column_width, wrap && usable_width, scale, items, height_limit, used);
     for (const ShapedParagraph& paragraph : paragraphs) {
         if (flow.full()) break;
         flow.paragraph(paragraph);
@@ -278,8 +443,10 @@ ParagraphMeasurer::~ParagraphMeasurer() = default;
 
 std::vector<ParagraphBlock>& ParagraphMeasurer::paragraphs() { return shaped_->paragraphs; }
 
-ContentSize ParagraphMeasurer::measure(double width, bool wrap, double scale, double height_limit) const {
-    return flow::flow_paragraphs(context_.fonts(), shaped_->shaped, width, wrap, scale, nullptr, height_limit);
+ContentSize ParagraphMeasurer::measure(double width, bool wrap, double scale, double height_limit,
+                                       const Columns& columns) const {
+    return flow::flow_paragraphs(context_.fonts(), shaped_->shaped, width, wrap, scale, nullptr, height_limit,
+                                 columns);
 }
 
 }  // namespace deckforge::typeset

@@ -31,11 +31,23 @@ struct Piece {
     double em = 0.0;             // width at a size of 1 pt
 };
 
-struct ShapedRun {
-    double size = 0.0;  // unscaled
+// How a piece looks besides its font and size; pieces that look alike may
+// share one text item and one set of lines.
+struct RunLook {
     PageRgb color;
-    bool underline = false;
-    bool strike = false;
+    Underline underline = Underline::None;
+    Strike strike = Strike::None;
+    std::optional<PageRgb> underline_color;
+    std::optional<PageRgb> highlight;
+    friend bool operator==(const RunLook&, const RunLook&) = default;
+};
+
+// Lengths unscaled: the flow multiplies them by its font scale.
+struct ShapedRun {
+    double size = 0.0;
+    double rise = 0.0;            // points, positive up
+    double letter_spacing = 0.0;  // points after every character
+    RunLook look;
 };
 
 struct ShapedText {
@@ -46,9 +58,14 @@ struct ShapedText {
     // Advance of each character at a size of 1 pt.
     std::vector<double> char_em;
     std::vector<Piece> pieces;
-    std::vector<ShapedRun> runs;  // the runs of usable size
+    // The runs of usable size; a small-capitals run adds one for its
+    // smaller letters.
+    std::vector<ShapedRun> runs;
     // Metrics for a line without pieces: the first usable run's face.
     std::optional<std::uint32_t> empty_line_font;
+    // The paragraph mark's face and size, for a last line without pieces.
+    std::optional<std::uint32_t> end_font;
+    double end_size = 0.0;
 
     std::string_view text_of(std::uint32_t first_char, std::uint32_t end_char) const {
         return std::string_view(text).substr(char_offset[first_char], char_offset[end_char] - char_offset[first_char]);
@@ -61,7 +78,9 @@ inline bool usable_size(double size) { return std::isfinite(size) && size > 0.0;
 inline double scaled_size(double size, double scale) { return std::abs(scale - 1.0) < 1e-6 ? size : size * scale; }
 
 // Resolves each usable run's family and every character's face (raising
-// the context's degradations) and cuts the text into pieces.
-ShapedText shape_runs(DocumentContext& context, std::span<const TextRun> runs);
+// the context's degradations) and cuts the text into pieces. The paragraph
+// mark's face is loaded only when the last line can be empty.
+ShapedText shape_runs(DocumentContext& context, std::span<const TextRun> runs,
+                      const std::optional<TextRun>& end_mark = std::nullopt);
 
 }  // namespace deckforge::typeset::flow
