@@ -247,7 +247,13 @@ def theme_xml(name: str = "Office Theme") -> str:
         f'{XML_DECL}<a:theme xmlns:a="{NS_A}" name="{_attr(name)}"><a:themeElements>'
         f'<a:clrScheme name="Office">{scheme}</a:clrScheme>{fonts}'
         '<a:fmtScheme name="Office"><a:fillStyleLst/><a:lnStyleLst/><a:effectStyleLst/>'
-        "<a:bgFillStyleLst/></a:fmtScheme>"
+        # The three background styles every real theme lists; bgRef 1001 is
+        # the first, a plain fill in the reference's colour.
+        '<a:bgFillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill>'
+        '<a:solidFill><a:schemeClr val="phClr"><a:tint val="95000"/></a:schemeClr></a:solidFill>'
+        '<a:gradFill><a:gsLst><a:gs pos="0"><a:schemeClr val="phClr"/></a:gs>'
+        '<a:gs pos="100000"><a:schemeClr val="phClr"><a:shade val="80000"/></a:schemeClr></a:gs></a:gsLst>'
+        "</a:gradFill></a:bgFillStyleLst></a:fmtScheme>"
         "</a:themeElements></a:theme>"
     )
 

@@ -67,7 +67,7 @@ def test_presentation_attributes_not_settable(three, attr):
     assert three.slide_count == 3
 
 
-@pytest.mark.parametrize("attr", ["index", "layout_name", "master_name", "notes", "some_new_name"])
+@pytest.mark.parametrize("attr", ["index", "layout_name", "master_name", "notes", "hidden", "some_new_name"])
 def test_slide_attributes_not_settable(three, attr):
     slide = three.slide(0)
     with pytest.raises(AttributeError):

@@ -75,8 +75,8 @@ def recorded(call):
 def test_docstrings_and_signatures():
     to_pdf = deckforge.Presentation.to_pdf
     save_pdf = deckforge.Presentation.save_pdf
-    assert to_pdf.__text_signature__ == "($self, *, font_map=None)"
-    assert save_pdf.__text_signature__ == "($self, path, *, font_map=None)"
+    assert to_pdf.__text_signature__ == "($self, *, font_map=None, include_hidden=True)"
+    assert save_pdf.__text_signature__ == "($self, path, *, font_map=None, include_hidden=True)"
     assert to_pdf.__doc__ == (
         "导出忠实 PDF 字节:每 slide 一页、页面尺寸 = 画布尺寸(EMU → pt)、形状\n绝对定位。`font_map` 把请求字体族映射到字体\n"
         "文件路径或替代族名,叠加在内置替换表之上。降级(字体替换 / 预设退化 / 图片\n丢弃等)以 `warnings.warn` 逐种类上浮一次。"

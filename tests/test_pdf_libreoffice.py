@@ -22,6 +22,8 @@ import os
 import shutil
 import statistics
 import subprocess
+import sys
+import tempfile
 import warnings
 from pathlib import Path
 
@@ -33,6 +35,9 @@ from pptx_builder import SlideDef, build_deck, cell, connector, group, line, par
 from raster_compare import page_texts, rasterise, ssim, text_coverage
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "bench"))
+from real_decks import fidelity_deck, fidelity_plan  # noqa: E402
+
 FIXTURES = HERE / "fixtures"
 SAMPLES = HERE.parent / "samples"
 FLOORS = FIXTURES / "ssim_floors.json"
@@ -79,6 +84,26 @@ def _built_table() -> bytes:
     return build_deck([SlideDef(layout=None, shapes=[table(rows, rect=(914400, 914400, 6096000, 1112520)), text])])
 
 
+# Decks of the template-fidelity corpus: masters with logos, bands, lines and
+# footers, layouts with artwork and showMasterSp="0", picture, tiled and
+# theme-style backgrounds, groups in master units, hidden shapes and slides,
+# filled placeholders. Gradient backgrounds are left out: they are drawn in
+# one colour for now.
+TEMPLATE_DECKS = ("06-converted-6s", "09-corporate-3s", "18-photo-4s", "21-theme-ref-9s", "27-texture-3s",
+                  "39-serif-10s")
+
+
+def _template_decks() -> dict[str, bytes]:
+    plans = {plan.name: plan for plan in fidelity_plan.corpus()}
+    decks = {}
+    with tempfile.TemporaryDirectory() as folder:
+        for name in TEMPLATE_DECKS:
+            path = Path(folder) / f"{name}.pptx"
+            fidelity_deck.build(plans[name], path)
+            decks[f"template_{name}"] = path.read_bytes()
+    return decks
+
+
 def _decks() -> dict[str, bytes]:
     decks = {path.stem: path.read_bytes() for path in sorted(FIXTURES.glob("*.pptx"))}
     sample = SAMPLES / "sample.pptx"
@@ -86,6 +111,7 @@ def _decks() -> dict[str, bytes]:
         decks["sample"] = sample.read_bytes()
     decks["built_shapes"] = _built_shapes()
     decks["built_table"] = _built_table()
+    decks.update(_template_decks())
     return decks
 
 
@@ -113,7 +139,8 @@ def converted(tmp_path_factory) -> dict[str, tuple[Path, Path]]:
         ours = ours_dir / f"{name}.pdf"
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")
-            deckforge.open(decks_dir / f"{name}.pptx").save_pdf(ours)
+            # LibreOffice leaves hidden slides out of its PDF.
+            deckforge.open(decks_dir / f"{name}.pptx").save_pdf(ours, include_hidden=False)
         pairs[name] = (theirs_dir / f"{name}.pdf", ours)
     return pairs
 
@@ -151,14 +178,18 @@ def scores(request):
 def test_pages_look_like_libreoffice(name, converted, scores):
     theirs_pdf, ours_pdf = converted[name]
     theirs, ours = rasterise(theirs_pdf), rasterise(ours_pdf)
-    assert len(ours) == len(theirs) == deckforge.open_bytes(DECKS[name]).slide_count
+    assert len(ours) == len(theirs) == len(_shown_slides(name))
     values = [ssim(a, b) for a, b in zip(ours, theirs)]
     scores[name] = values
     # Sparse slides score high even against an empty page, so a page with
-    # something on it must also be closer to LibreOffice's than an empty page is.
+    # something on it must also be closer to LibreOffice's than an empty page
+    # is. On a coloured or photographic background the comparison says
+    # nothing (a flat page scores well against noise), so only white pages
+    # are held to it.
     blank = [ssim(np.full_like(b, 255), b) for b in theirs]
-    emptier = [f"page {i + 1}: {v:.3f} <= {e:.3f} of an empty page" for i, (v, e) in enumerate(zip(values, blank))
-               if e < NEARLY_EMPTY and v <= e]
+    white = [np.bincount(b.ravel()).argmax() >= 250 for b in theirs]
+    emptier = [f"page {i + 1}: {v:.3f} <= {e:.3f} of an empty page"
+               for i, (v, e, w) in enumerate(zip(values, blank, white)) if w and e < NEARLY_EMPTY and v <= e]
     assert not emptier, f"{name}: " + "; ".join(emptier)
     if RECORD:
         return
@@ -175,16 +206,36 @@ def test_pages_look_like_libreoffice(name, converted, scores):
     assert not low, f"{name}: " + "; ".join(low)
 
 
+def _drawn_text(slide) -> str:
+    """The slide's text without that of hidden shapes, which are not drawn."""
+    text = slide.text
+
+    def drop_hidden(shapes, inside_hidden: bool = False) -> None:
+        nonlocal text
+        for shape in shapes:
+            hidden = inside_hidden or shape.get("hidden", False)
+            if hidden and shape.get("text"):
+                text = text.replace(shape["text"], "", 1)
+            drop_hidden(shape.get("children", []), hidden)
+
+    drop_hidden(slide.shapes())
+    return text
+
+
+def _shown_slides(name: str) -> list:
+    return [slide for slide in deckforge.open_bytes(DECKS[name]).slides() if not slide.hidden]
+
+
 @pytest.mark.parametrize("name", list(DECKS))
 def test_our_text_is_all_there(name, converted):
-    deck = deckforge.open_bytes(DECKS[name])
+    slides = _shown_slides(name)
     texts = page_texts(converted[name][1])
-    assert len(texts) == deck.slide_count
+    assert len(texts) == len(slides)
     exceptions = _load_floors().get("text_exceptions", {})
     short = []
-    for slide, found in zip(deck.slides(), texts):
+    for slide, found in zip(slides, texts):
         # Table cells are joined with " | " in the slide text; the page draws no bars.
-        coverage = text_coverage(slide.text.replace(" | ", " "), found)
+        coverage = text_coverage(_drawn_text(slide).replace(" | ", " "), found)
         where = f"{name} slide {slide.index + 1}"
         if where in exceptions:
             # An exception that no longer applies would hide the next regression.

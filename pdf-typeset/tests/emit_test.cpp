@@ -131,6 +131,36 @@ TEST(EmitPdf, OpacityStatesAreSharedAcrossPages) {
     EXPECT_NE(found.at(9).find("/Resources <<>>"), std::string::npos);
 }
 
+TEST(EmitPdf, SharedFormsAreWrittenOnceWithTheirOwnResources) {
+    image::ImageRecord raw{1, 1, 1, 1, std::string("\x10", 1)};
+    const draw::Path half{{seg::MoveTo{0, 0}}, std::nullopt, PathFill{{0, 0, 0}, 0.5, FillRule::NonZero}};
+    const std::vector<SharedForm> forms{
+        // A form inside a form cannot be shown and is dropped.
+        SharedForm{{draw::FillRect{0, 0, 10, 10, {1, 0, 0}}, draw::Image{0, 0, 0, 1, 1}, half, draw::Form{1}}, 100, 100},
+        SharedForm{{draw::FillRect{0, 0, 5, 5, {0, 1, 0}}}, 100, 100},
+        SharedForm{{draw::FillRect{0, 0, 7, 7, {0, 0, 1}}}, 100, 100},  // shown nowhere
+    };
+    const DrawPage shows_both{{draw::Form{0}, draw::Group{{}, {draw::Form{1}}, {}}}, 100, 100};
+    const DrawPage shows_first{{draw::Form{0}, draw::Form{7}}, 100, 100};
+    const auto pdf = emit_pdf({shows_both, shows_first}, {}, std::vector{raw}, nullptr, forms);
+    ASSERT_TRUE(pdf.has_value());
+    const auto found = objects(*pdf);
+    std::vector<std::string> form_objects;
+    for (const auto& [number, text] : found) {
+        if (text.find("/Subtype /Form") != std::string::npos) form_objects.push_back(text);
+    }
+    ASSERT_EQ(form_objects.size(), 2U);
+    EXPECT_NE(form_objects[0].find("/BBox [0.0 0.0 100.0 100.0]"), std::string::npos);
+    EXPECT_NE(form_objects[0].find("/ExtGState <</GS0"), std::string::npos);
+    EXPECT_NE(form_objects[0].find("/XObject <</Im0"), std::string::npos);
+    EXPECT_EQ(form_objects[0].find(" Do\n/Fm"), std::string::npos);
+    EXPECT_EQ(form_objects[0].find("/Fm1"), std::string::npos) << "no form shows a form";
+    EXPECT_NE(pdf->find("/XObject <</Fm0 "), std::string::npos);
+    EXPECT_NE(pdf->find("/Fm0 Do\nq\n/Fm1 Do\nQ\n"), std::string::npos);
+    EXPECT_EQ(pdf->find("0 0 1 rg"), std::string::npos) << "an unshown form is left out";
+    EXPECT_EQ(*emit_pdf({shows_both, shows_first}, {}, std::vector{raw}, nullptr, forms), *pdf);
+}
+
 TEST(EmitPdf, ImagesOnlyWhenUsed) {
     image::ImageRecord jpeg{0, 4, 2, 3, std::string("\xFF\xD8\xFF jpeg bytes")};
     image::ImageRecord raw{1, 1, 2, 1, std::string("\x10\x20", 2)};

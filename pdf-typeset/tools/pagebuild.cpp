@@ -81,8 +81,9 @@ TextRun text_run(const JsonValue& run) {
     out.italic = run.flag("italic", false);
     out.size = run.number("size", 18.0);
     out.color = color(run);
-    out.underline = run.flag("underline", false);
-    out.strike = run.flag("strike", false);
+    // The page description's switches draw the single forms.
+    out.underline = run.flag("underline", false) ? Underline::Single : Underline::None;
+    out.strike = run.flag("strike", false) ? Strike::Single : Strike::None;
     return out;
 }
 

@@ -55,16 +55,27 @@ std::optional<std::uint8_t> parse_u8(std::string_view text) {
     return static_cast<std::uint8_t>(*wide);
 }
 
+namespace {
+
+bool equals_ignoring_case(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool parse_on_off(std::string_view text) {
-    auto equals_ignoring_case = [&](std::string_view word) {
-        if (text.size() != word.size()) return false;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-            if (c != word[i]) return false;
-        }
-        return true;
-    };
-    return text == "1" || equals_ignoring_case("true") || equals_ignoring_case("on");
+    return text == "1" || equals_ignoring_case(text, "true") || equals_ignoring_case(text, "on");
+}
+
+std::optional<bool> parse_boolean(std::string_view text) {
+    if (parse_on_off(text)) return true;
+    if (text == "0" || equals_ignoring_case(text, "false") || equals_ignoring_case(text, "off")) return false;
+    return std::nullopt;
 }
 
 }  // namespace deckforge

@@ -19,5 +19,8 @@ std::optional<std::uint8_t> parse_u8(std::string_view text);
 
 // True for "1", "true" and "on" in any letter case; false for anything else.
 bool parse_on_off(std::string_view text);
+// The same words, with "0", "false" and "off" for false; anything else is
+// nothing, so that a malformed switch keeps its default.
+std::optional<bool> parse_boolean(std::string_view text);
 
 }  // namespace deckforge

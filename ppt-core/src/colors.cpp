@@ -144,19 +144,23 @@ void read_gradient_stops(XmlReader& reader, std::vector<Color>& stops) {
     }
 }
 
-// The relationship id of a blipFill's blip; empty when there is none.
-std::string read_blip_rel_id(XmlReader& reader) {
-    std::string rel_id;
+// The relationship id of a blipFill's blip (empty when there is none) and
+// whether it tiles.
+BlipFill read_blip_fill(XmlReader& reader) {
+    BlipFill fill;
     bool seen = false;
-    if (!has_content(reader)) return rel_id;
+    if (!has_content(reader)) return fill;
     while (next_child(reader)) {
-        if (!seen && reader.local_name() == "blip") {
+        const std::string_view local = reader.local_name();
+        if (!seen && local == "blip") {
             seen = true;
-            rel_id = attribute_text(reader, "embed").value_or(std::string());
+            fill.rel_id = attribute_text(reader, "embed").value_or(std::string());
+        } else if (local == "tile") {
+            fill.tile = true;
         }
         reader.skip_element();
     }
-    return rel_id;
+    return fill;
 }
 
 StyleRef read_style_ref(XmlReader& reader) {
@@ -190,8 +194,9 @@ Background read_background_properties(XmlReader& reader, const MediaResolver& me
             if (auto fill = parse_fill(local, reader)) background = FillBackground{std::move(*fill)};
             break;
         case FillKind::Blip: {
-            const std::string rel_id = read_blip_rel_id(reader);
-            background = PictureBackground{rel_id.empty() ? std::nullopt : media.media_name(rel_id)};
+            const BlipFill blip = read_blip_fill(reader);
+            background =
+                PictureBackground{blip.rel_id.empty() ? std::nullopt : media.media_name(blip.rel_id), blip.tile};
             break;
         }
         case FillKind::Other: reader.skip_element(); break;
@@ -235,7 +240,7 @@ std::optional<Fill> parse_fill(std::string_view local_name, XmlReader& reader) {
         }
         return gradient;
     }
-    case FillKind::Blip: return BlipFill{read_blip_rel_id(reader)};
+    case FillKind::Blip: return read_blip_fill(reader);
     case FillKind::Other: break;
     }
     reader.skip_element();

@@ -183,6 +183,8 @@ private:
         ParsedPart parsed = parse_part(text->view(), relationships ? &*relationships : nullptr, lengths);
         SlideRecord slide;
         slide.shapes = std::move(parsed.shapes);
+        slide.hidden = parsed.hidden;
+        slide.show_master_shapes = parsed.show_master_shapes;
         slide.color_map_override = std::move(parsed.color_map_override);
         slide.background = std::move(parsed.background);
         if (relationships) {
@@ -217,9 +219,10 @@ private:
         RenderSources& sources = model_.render_sources;
         const std::string& layout_name = *slide.layout_name;
         if (!sources.layouts.contains(layout_name)) {
-            if (const auto text = part_text(package_, std::string(kLayoutFolder) + layout_name)) {
-                sources.layouts.emplace(layout_name, RenderSources::Part{std::string(text->view()),
-                                                                         master_of_layout(layout_name)});
+            const std::string part_name = std::string(kLayoutFolder) + layout_name;
+            if (auto part = render_source(part_name)) {
+                part->parent = master_of_layout(layout_name);
+                sources.layouts.emplace(layout_name, std::move(*part));
             }
         }
         const auto layout = sources.layouts.find(layout_name);
@@ -228,9 +231,9 @@ private:
 
         if (!sources.masters.contains(master_name)) {
             const std::string part_name = std::string(kMasterFolder) + master_name;
-            if (const auto text = part_text(package_, part_name)) {
-                sources.masters.emplace(master_name, RenderSources::Part{std::string(text->view()),
-                                                                         related_file_name(package_, part_name, "theme")});
+            if (auto part = render_source(part_name)) {
+                part->parent = related_file_name(package_, part_name, "theme");
+                sources.masters.emplace(master_name, std::move(*part));
             }
         }
         const auto master = sources.masters.find(master_name);
@@ -238,10 +241,20 @@ private:
         const std::string& theme_name = *master->second.parent;
 
         if (!sources.themes.contains(theme_name)) {
-            if (const auto text = part_text(package_, std::string(kThemeFolder) + theme_name)) {
-                sources.themes.emplace(theme_name, std::string(text->view()));
+            if (auto part = render_source(std::string(kThemeFolder) + theme_name)) {
+                sources.themes.emplace(theme_name, std::move(*part));
             }
         }
+    }
+
+    // A layout, master or theme part with its relationships, copied out of
+    // the package.
+    std::optional<RenderSources::Part> render_source(const std::string& part_name) const {
+        const auto text = part_text(package_, part_name);
+        if (!text) return std::nullopt;
+        RenderSources::Part part{std::string(text->view()), std::nullopt, std::nullopt};
+        if (const auto rels = part_rels_text(package_, part_name)) part.rels = std::string(rels->view());
+        return part;
     }
 
     Package& package_;

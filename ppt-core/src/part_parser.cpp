@@ -120,26 +120,41 @@ ShapeProperties parse_shape_properties(XmlReader& reader) {
     return properties;
 }
 
-// The first ph at any depth of nvSpPr or nvPicPr; the "descr" of cNvPr into
-// `description` when one is asked for.
-std::optional<Placeholder> parse_placeholder(XmlReader& reader, std::optional<std::string>* description = nullptr) {
+// What the non-visual properties (nvSpPr, nvPicPr, nvGrpSpPr, ...) say.
+struct NonVisual {
     std::optional<Placeholder> placeholder;
-    if (reader.event() != Event::StartElement) return placeholder;
+    std::optional<std::string> description;  // "descr" of cNvPr
+    bool hidden = false;                     // "hidden" of cNvPr
+};
+
+// The first ph and the first cNvPr at any depth of the element.
+NonVisual parse_non_visual(XmlReader& reader) {
+    NonVisual out;
+    if (reader.event() != Event::StartElement) return out;
+    bool seen_properties = false;
     for (int depth = 1; depth > 0;) {
         const Event event = reader.next();
         if (event == Event::EndElement) --depth;
         if (event == Event::EndOfDocument || event == Event::Error) break;
         if (event != Event::StartElement && event != Event::EmptyElement) continue;
         if (event == Event::StartElement) ++depth;
-        if (description != nullptr && reader.local_name() == "cNvPr") {
-            if (const auto descr = reader.attribute_local("descr")) *description = std::string(*descr);
+        const auto name = reader.local_name();
+        if (!seen_properties && name == "cNvPr") {
+            seen_properties = true;
+            if (const auto descr = reader.attribute_local("descr")) out.description = std::string(*descr);
+            out.hidden = parse_on_off(reader.attribute_local("hidden").value_or(""));
         }
-        if (placeholder || reader.local_name() != "ph") continue;
-        placeholder.emplace();
-        if (const auto type = reader.attribute_local("type")) placeholder->ph_type = std::string(*type);
-        if (const auto idx = reader.attribute_local("idx")) placeholder->idx = parse_u32(*idx);
+        if (out.placeholder || name != "ph") continue;
+        out.placeholder.emplace();
+        if (const auto type = reader.attribute_local("type")) out.placeholder->ph_type = std::string(*type);
+        if (const auto idx = reader.attribute_local("idx")) out.placeholder->idx = parse_u32(*idx);
     }
-    return placeholder;
+    return out;
+}
+
+bool is_non_visual(std::string_view name) {
+    return name == "nvSpPr" || name == "nvPicPr" || name == "nvGrpSpPr" || name == "nvCxnSpPr" ||
+           name == "nvGraphicFramePr";
 }
 
 std::array<std::int32_t, 4> read_insets(const XmlReader& reader) {
@@ -153,11 +168,17 @@ public:
 
     ParsedPart parse(XmlReader& reader) {
         ParsedPart part;
+        bool root = true;
         for (;;) {
             const Event event = reader.next();
             if (event == Event::EndOfDocument || event == Event::Error) break;
             if (event != Event::StartElement && event != Event::EmptyElement) continue;
             const auto name = reader.local_name();
+            if (root) {
+                root = false;
+                read_root_attributes(reader, part);
+                continue;
+            }
             if (name == "clrMap") {
                 part.color_map = parse_color_map(reader);
             } else if (event != Event::StartElement) {
@@ -176,6 +197,13 @@ public:
     }
 
 private:
+    // sld show="0" hides the slide; showMasterSp="0" on a slide or layout
+    // hides the artwork of the parts it inherits from.
+    static void read_root_attributes(const XmlReader& reader, ParsedPart& part) {
+        if (const auto show = reader.attribute_local("show")) part.hidden = parse_boolean(*show) == false;
+        if (const auto show = reader.attribute_local("showMasterSp")) part.show_master_shapes = parse_boolean(*show);
+    }
+
     // The shapes among the children of the current element, appended in order.
     void parse_shape_tree(XmlReader& reader, std::vector<Shape>& out) {
         if (reader.event() != Event::StartElement) return;
@@ -213,15 +241,19 @@ private:
         if (!reader.failed()) out.push_back(std::move(shape));
     }
 
+
     Shape parse_sp(XmlReader& reader) {
         std::optional<Placeholder> placeholder;
+        bool hidden = false;
         ShapeProperties properties;
         std::optional<StyleRefs> style;
         std::optional<TextBody> text_body;
         while (next_child(reader)) {
             const auto name = reader.local_name();
             if (name == "nvSpPr") {
-                placeholder = parse_placeholder(reader);
+                NonVisual non_visual = parse_non_visual(reader);
+                placeholder = std::move(non_visual.placeholder);
+                hidden = non_visual.hidden;
             } else if (name == "spPr") {
                 properties = parse_shape_properties(reader);
             } else if (name == "style") {
@@ -235,20 +267,26 @@ private:
         const bool plain_fill = !properties.fill || std::holds_alternative<NoFill>(*properties.fill);
         if (!properties.geometry.preset && plain_fill && !properties.line) {
             return Shape{TextShape{std::move(properties.transform), std::move(placeholder),
-                                   text_body ? std::move(*text_body) : TextBody{}}};
+                                   text_body ? std::move(*text_body) : TextBody{}, std::move(style)},
+                         hidden};
         }
         if (text_body && text_body->paragraphs.empty() && !text_body->list_style) text_body.reset();
         return Shape{AutoShape{std::move(properties.transform), std::move(placeholder),
                                std::move(properties.geometry), std::move(properties.fill),
-                               std::move(properties.line), std::move(style), std::move(text_body)}};
+                               std::move(properties.line), std::move(style), std::move(text_body)},
+                     hidden};
     }
 
     Shape parse_pic(XmlReader& reader) {
         PictureShape picture;
+        bool hidden = false;
         while (next_child(reader)) {
             const auto name = reader.local_name();
             if (name == "nvPicPr") {
-                picture.placeholder = parse_placeholder(reader, &picture.description);
+                NonVisual non_visual = parse_non_visual(reader);
+                picture.placeholder = std::move(non_visual.placeholder);
+                picture.description = std::move(non_visual.description);
+                hidden = non_visual.hidden;
             } else if (name == "blipFill") {
                 read_picture_fill(reader, picture);
             } else if (name == "spPr") {
@@ -261,7 +299,7 @@ private:
             picture.image_bytes_len = media_.length(*media_name);
             picture.media_name = std::move(media_name);
         }
-        return Shape{std::move(picture)};
+        return Shape{std::move(picture), hidden};
     }
 
     // blip, srcRect and fillRect at any depth of the picture's blipFill.
@@ -286,15 +324,18 @@ private:
 
     Shape parse_group(XmlReader& reader) {
         GroupShape group;
+        bool hidden = false;
         while (next_child(reader)) {
             if (reader.local_name() == "grpSpPr") {
                 group.transform = parse_group_transform(reader);
+            } else if (is_non_visual(reader.local_name())) {
+                hidden = parse_non_visual(reader).hidden;
             } else if (reader.event() == Event::EmptyElement || !parse_shape(reader, group.children)) {
                 reader.skip_element();
             }
             if (reader.failed()) break;
         }
-        return Shape{std::move(group)};
+        return Shape{std::move(group), hidden};
     }
 
     static std::optional<Transform> parse_group_transform(XmlReader& reader) {
@@ -312,9 +353,12 @@ private:
 
     Shape parse_connector(XmlReader& reader) {
         ConnectorShape connector;
+        bool hidden = false;
         while (next_child(reader)) {
             const auto name = reader.local_name();
-            if (name == "spPr") {
+            if (is_non_visual(name)) {
+                hidden = parse_non_visual(reader).hidden;
+            } else if (name == "spPr") {
                 ShapeProperties properties = parse_shape_properties(reader);
                 connector.transform = std::move(properties.transform);
                 connector.geometry = std::move(properties.geometry);
@@ -326,7 +370,7 @@ private:
                 reader.skip_element();
             }
         }
-        return Shape{std::move(connector)};
+        return Shape{std::move(connector), hidden};
     }
 
     Shape parse_graphic_frame(XmlReader& reader) {
@@ -334,9 +378,12 @@ private:
         std::optional<std::string> uri;
         std::optional<Table> table;
         GraphicFrameShape frame;
+        bool hidden = false;
         while (next_child(reader)) {
             const auto name = reader.local_name();
-            if (name == "xfrm") {
+            if (is_non_visual(name)) {
+                hidden = parse_non_visual(reader).hidden;
+            } else if (name == "xfrm") {
                 transform = parse_transform(reader);
             } else if (name == "graphic" && reader.event() == Event::StartElement) {
                 while (next_child(reader)) {
@@ -366,10 +413,10 @@ private:
                 reader.skip_element();
             }
         }
-        if (table) return Shape{TableShape{std::move(transform), std::move(*table)}};
+        if (table) return Shape{TableShape{std::move(transform), std::move(*table)}, hidden};
         frame.transform = std::move(transform);
         frame.uri = std::move(uri);
-        return Shape{std::move(frame)};
+        return Shape{std::move(frame), hidden};
     }
 
     // Only the Fallback branch is read: it holds what every consumer can show.

@@ -10,20 +10,29 @@ namespace deckforge {
 
 namespace {
 
-RenderContext parse_sources(const RenderSources& sources, std::optional<ListStyle> default_text_style) {
+// Layouts and masters are not listed by the shape dictionaries, so their
+// pictures need no byte lengths.
+ParsedPart parse_source(const RenderSources::Part& part) {
     const MediaLengths no_media;
+    std::optional<std::string_view> rels;
+    if (part.rels) rels = *part.rels;
+    return parse_part(part.xml, rels, no_media);
+}
+
+RenderContext parse_sources(const RenderSources& sources, std::optional<ListStyle> default_text_style) {
     RenderContext context;
     for (const auto& [name, part] : sources.layouts) {
-        ParsedPart parsed = parse_part(part.xml, nullptr, no_media);
+        ParsedPart parsed = parse_source(part);
         LayoutRecord layout;
         layout.shapes = std::move(parsed.shapes);
+        layout.show_master_shapes = parsed.show_master_shapes;
         layout.color_map_override = std::move(parsed.color_map_override);
         layout.background = std::move(parsed.background);
         layout.master_name = part.parent;
         context.layouts.emplace(name, std::move(layout));
     }
     for (const auto& [name, part] : sources.masters) {
-        ParsedPart parsed = parse_part(part.xml, nullptr, no_media);
+        ParsedPart parsed = parse_source(part);
         MasterRecord master;
         master.shapes = std::move(parsed.shapes);
         master.color_map = std::move(parsed.color_map);
@@ -32,7 +41,11 @@ RenderContext parse_sources(const RenderSources& sources, std::optional<ListStyl
         master.theme_name = part.parent;
         context.masters.emplace(name, std::move(master));
     }
-    for (const auto& [name, xml] : sources.themes) context.themes.emplace(name, parse_theme(xml));
+    for (const auto& [name, part] : sources.themes) {
+        std::optional<Relationships> relationships;
+        if (part.rels) relationships = parse_relationships(*part.rels);
+        context.themes.emplace(name, parse_theme(part.xml, relationships ? &*relationships : nullptr));
+    }
     context.default_text_style = std::move(default_text_style);
     return context;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "drawing_values.hpp"
+
 namespace deckforge {
 
 namespace {
@@ -211,7 +213,7 @@ std::optional<ResolvedLine> resolve_line(const std::optional<Line>& own, const s
     } else if (style != nullptr) {
         line.width = style->width;
     }
-    if (own) line.dash = own->dash;
+    if (own) line.dash = line_dash(own->dash);
 
     if (!line.color && !line.width) return std::nullopt;
     return line;

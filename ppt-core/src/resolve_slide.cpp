@@ -4,7 +4,12 @@
 // that a layout that renumbers a slot still leads to the right master shape.
 #include "ppt-core/resolve_slide.hpp"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "body_properties_merge.hpp"
+#include "group_placement.hpp"
 #include "paragraph_resolve.hpp"
 #include "placeholder_match.hpp"
 #include "slide_background.hpp"
@@ -79,9 +84,35 @@ ResolvedBody resolve_body(const TextBody& body, const Placeholder* placeholder, 
     sources.push_back(&body.body_properties);
 
     ResolvedBody out = effective_body(sources);
-    const TextEnvironment environment{&context.color_map, context.theme, font_ref};
+    const TextEnvironment environment{&context.color_map, context.theme, font_ref, context.slide_number};
     out.paragraphs = resolve_paragraphs(body.paragraphs, chain, environment);
     return out;
+}
+
+// A placeholder's geometry, fill, line and style references: its own, else
+// its layout counterpart's, else its master counterpart's, each on its own.
+struct Look {
+    Geometry geometry;
+    std::optional<Fill> fill;
+    std::optional<Line> line;
+    std::optional<StyleRefs> style_refs;
+
+    bool drawn() const { return geometry.preset || fill || line || style_refs; }
+};
+
+const AutoShape* as_auto_shape(const Shape* shape) {
+    return shape != nullptr ? std::get_if<AutoShape>(&shape->value) : nullptr;
+}
+
+Look inherited_look(Look own, const Counterparts& counterparts) {
+    for (const AutoShape* source : {as_auto_shape(counterparts.layout), as_auto_shape(counterparts.master)}) {
+        if (source == nullptr) continue;
+        if (!own.geometry.preset && source->geometry.preset) own.geometry = source->geometry;
+        if (!own.fill && source->fill) own.fill = source->fill;
+        if (!own.line && source->line) own.line = source->line;
+        if (!own.style_refs && source->style_refs) own.style_refs = source->style_refs;
+    }
+    return own;
 }
 
 std::optional<StyleRef> style_ref(const std::optional<StyleRefs>& refs, std::optional<StyleRef> StyleRefs::*which) {
@@ -93,13 +124,21 @@ class SlideResolver {
 public:
     explicit SlideResolver(const SlideContext& context) : context_(context) {}
 
-    std::vector<ResolvedShape> shapes(const std::vector<Shape>& shapes, std::size_t depth) const {
+    // `artwork_only` leaves placeholders out: on a layout or master they
+    // only lend their frames and styles to the slides.
+    std::vector<ResolvedShape> shapes(const std::vector<Shape>& shapes, std::size_t depth,
+                                      bool artwork_only = false) const {
         std::vector<ResolvedShape> out;
         if (depth > kMaxGroupDepth) return out;
         out.reserve(shapes.size());
         for (const Shape& shape : shapes) {
-            out.push_back(std::visit([&](const auto& value) { return ResolvedShape{resolve(value, depth)}; },
-                                     shape.value));
+            if (shape.hidden || (artwork_only && shape_placeholder(shape) != nullptr)) continue;
+            out.push_back(
+                std::visit([&](const auto& value) { return ResolvedShape{resolve(value, depth)}; }, shape.value));
+            // Once per top-level group: nested groups are placed with it.
+            if (depth == 0) {
+                if (auto* group = std::get_if<ResolvedGroup>(&out.back().value)) place_group_children(*group);
+            }
         }
         return out;
     }
@@ -121,24 +160,39 @@ private:
         return resolve_line(own, style_ref(refs, &StyleRefs::line), context_.color_map, context_.theme);
     }
 
-    ResolvedTextShape resolve(const TextShape& shape, std::size_t) const {
+    // A placeholder text box whose counterparts paint a shape draws as that
+    // shape.
+    ResolvedShape resolve(const TextShape& shape, std::size_t) const {
         const Counterparts matched = counterparts(shape.placeholder);
-        return ResolvedTextShape{effective_transform(shape.transform, matched),
-                                 resolve_body(shape.text_body, placeholder_ptr(shape.placeholder), matched, context_,
-                                              nullptr)};
+        if (shape.placeholder) {
+            Look look = inherited_look(Look{{}, std::nullopt, std::nullopt, shape.style_refs}, matched);
+            if (look.drawn()) return ResolvedShape{drawn_shape(shape.transform, placeholder_ptr(shape.placeholder), matched,
+                                                               std::move(look), &shape.text_body)};
+        }
+        return ResolvedShape{ResolvedTextShape{
+            effective_transform(shape.transform, matched),
+            resolve_body(shape.text_body, placeholder_ptr(shape.placeholder), matched, context_, nullptr)}};
     }
 
     ResolvedAutoShape resolve(const AutoShape& shape, std::size_t) const {
         const Counterparts matched = counterparts(shape.placeholder);
+        Look own{shape.geometry, shape.fill, shape.line, shape.style_refs};
+        Look look = shape.placeholder ? inherited_look(std::move(own), matched) : std::move(own);
+        return drawn_shape(shape.transform, placeholder_ptr(shape.placeholder), matched, std::move(look),
+                           shape.text_body ? &*shape.text_body : nullptr);
+    }
+
+    ResolvedAutoShape drawn_shape(const std::optional<Transform>& transform, const Placeholder* placeholder,
+                                  const Counterparts& matched, Look look, const TextBody* text_body) const {
         ResolvedAutoShape out;
-        out.transform = effective_transform(shape.transform, matched);
-        out.geometry = shape.geometry;
-        out.fill = fill(shape.fill, shape.style_refs);
-        out.line = line(shape.line, shape.style_refs);
-        if (shape.text_body) {
-            const FontRef* font_ref = shape.style_refs && shape.style_refs->font ? &*shape.style_refs->font : nullptr;
-            out.body = resolve_body(*shape.text_body, placeholder_ptr(shape.placeholder), matched, context_, font_ref);
+        out.transform = effective_transform(transform, matched);
+        out.fill = fill(look.fill, look.style_refs);
+        out.line = line(look.line, look.style_refs);
+        if (text_body != nullptr) {
+            const FontRef* font_ref = look.style_refs && look.style_refs->font ? &*look.style_refs->font : nullptr;
+            out.body = resolve_body(*text_body, placeholder, matched, context_, font_ref);
         }
+        out.geometry = std::move(look.geometry);
         return out;
     }
 
@@ -165,14 +219,72 @@ private:
     const SlideContext& context_;
 };
 
+bool prints_slide_number(const std::vector<Shape>& shapes);
+
+bool prints_slide_number(const TextBody* body) {
+    if (body == nullptr) return false;
+    for (const Paragraph& paragraph : body->paragraphs) {
+        for (const Run& run : paragraph.runs) {
+            if (run.kind == RunKind::Field && run.field_type == "slidenum") return true;
+        }
+    }
+    return false;
+}
+
+bool prints_slide_number(const std::vector<Shape>& shapes) {
+    for (const Shape& shape : shapes) {
+        if (shape_placeholder(shape) != nullptr) continue;
+        if (prints_slide_number(shape_text_body(&shape))) return true;
+        const auto* group = std::get_if<GroupShape>(&shape.value);
+        if (group != nullptr && prints_slide_number(group->children)) return true;
+    }
+    return false;
+}
+
+std::string color_map_key(const ColorMap& map) {
+    std::string key;
+    for (const std::string* slot : {&map.bg1, &map.tx1, &map.bg2, &map.tx2, &map.accent1, &map.accent2, &map.accent3,
+                                    &map.accent4, &map.accent5, &map.accent6, &map.hlink, &map.fol_hlink}) {
+        key += *slot;
+        key += ',';
+    }
+    return key;
+}
+
+ResolvedLayer resolve_layer(const SlideResolver& resolver, const SlideContext& context, std::string_view part,
+                            const std::vector<Shape>& shapes, std::size_t slide_number) {
+    ResolvedLayer layer;
+    layer.key = std::string(part) + '|' + color_map_key(context.color_map);
+    if (prints_slide_number(shapes)) layer.key += '|' + std::to_string(slide_number);
+    layer.shapes = resolver.shapes(shapes, 0, true);
+    return layer;
+}
+
+// showMasterSp="0" on the slide hides both layers; on the layout, the master's.
+std::vector<ResolvedLayer> resolve_layers(const SlideResolver& resolver, const SlideContext& context,
+                                          const SlideRecord& slide, std::size_t slide_number) {
+    std::vector<ResolvedLayer> layers;
+    if (!slide.show_master_shapes.value_or(true) || context.layout == nullptr) return layers;
+    if (context.master != nullptr && context.layout->show_master_shapes.value_or(true)) {
+        layers.push_back(resolve_layer(resolver, context, "master:" + context.master_name, context.master->shapes,
+                                       slide_number));
+    }
+    layers.push_back(resolve_layer(resolver, context, "layout:" + context.layout_name, context.layout->shapes,
+                                   slide_number));
+    std::erase_if(layers, [](const ResolvedLayer& layer) { return layer.shapes.empty(); });
+    return layers;
+}
+
 }  // namespace
 
 ResolvedSlide resolve_slide(const RenderContext& context, const SlideRecord& slide, std::size_t index) {
-    const SlideContext slide_context = make_slide_context(context, slide);
+    const SlideContext slide_context = make_slide_context(context, slide, index + 1);
+    const SlideResolver resolver(slide_context);
     ResolvedSlide out;
-    out.shapes = SlideResolver(slide_context).shapes(slide.shapes, 0);
-    out.background = resolve_background(slide_context, slide);
     out.slide_number = index + 1;
+    out.layers = resolve_layers(resolver, slide_context, slide, out.slide_number);
+    out.shapes = resolver.shapes(slide.shapes, 0);
+    out.background = resolve_background(slide_context, slide, out.notes);
     return out;
 }
 

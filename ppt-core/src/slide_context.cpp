@@ -18,10 +18,15 @@ const typename Map::mapped_type* find_named(const Map& map, const std::optional<
 
 }  // namespace
 
-SlideContext make_slide_context(const RenderContext& context, const SlideRecord& slide) {
+SlideContext make_slide_context(const RenderContext& context, const SlideRecord& slide, std::size_t slide_number) {
     SlideContext out;
+    out.slide_number = slide_number;
     out.layout = find_named(context.layouts, slide.layout_name);
-    if (out.layout != nullptr) out.master = find_named(context.masters, out.layout->master_name);
+    if (out.layout != nullptr) {
+        out.layout_name = *slide.layout_name;
+        out.master = find_named(context.masters, out.layout->master_name);
+        if (out.master != nullptr) out.master_name = *out.layout->master_name;
+    }
     if (out.master != nullptr) out.theme = find_named(context.themes, out.master->theme_name);
 
     if (slide.color_map_override) {

@@ -2,6 +2,7 @@
 // borrowed from the render context.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ppt-core/model.hpp"
@@ -12,15 +13,18 @@ struct SlideContext {
     // A missing level leaves every level below it missing too.
     const LayoutRecord* layout = nullptr;
     const MasterRecord* master = nullptr;
+    std::string layout_name;  // set with `layout`
+    std::string master_name;  // set with `master`
     const Theme* theme = nullptr;
     ColorMap color_map;
     std::vector<const Shape*> layout_placeholders;
     std::vector<const Shape*> master_placeholders;
     const TextStyles* text_styles = nullptr;
     const ListStyle* default_text_style = nullptr;
+    std::size_t slide_number = 0;  // 1-based, what slide-number fields print
 };
 
 // The context borrows from both arguments; neither may die before it.
-SlideContext make_slide_context(const RenderContext& context, const SlideRecord& slide);
+SlideContext make_slide_context(const RenderContext& context, const SlideRecord& slide, std::size_t slide_number);
 
 }  // namespace deckforge

@@ -3,7 +3,7 @@
 // default.
 #include "table_resolve.hpp"
 
-#include "body_properties_merge.hpp"
+#include "drawing_values.hpp"
 #include "paragraph_resolve.hpp"
 
 namespace deckforge {
@@ -17,7 +17,7 @@ std::optional<ResolvedLine> resolve_border(const Boxed<Line>& border, const Slid
     }
     // A border element with neither colour nor width still marks a border;
     // the renderer draws it with its default pen rather than dropping it.
-    return ResolvedLine{std::nullopt, border->dash, std::nullopt};
+    return ResolvedLine{std::nullopt, line_dash(border->dash), std::nullopt};
 }
 
 ResolvedCell resolve_cell(const TableCell& cell, const ListStyleChain& chain, const TextEnvironment& environment,
@@ -45,7 +45,7 @@ ResolvedCell resolve_cell(const TableCell& cell, const ListStyleChain& chain, co
 ResolvedTable resolve_table(const TableShape& shape, const SlideContext& context) {
     const ListStyleChain chain{context.text_styles != nullptr ? &context.text_styles->other : nullptr,
                                context.default_text_style};
-    const TextEnvironment environment{&context.color_map, context.theme, nullptr};
+    const TextEnvironment environment{&context.color_map, context.theme, nullptr, context.slide_number};
 
     ResolvedTable out;
     out.transform = shape.transform.value_or(Transform{});

@@ -7,7 +7,10 @@
 //  - an empty typeface is absent, and the first non-empty one of each kind
 //    wins;
 //  - a fill style entry is recorded for every child of fillStyleLst (a
-//    colour only for solidFill) so that style indices keep their positions;
+//    colour only for solidFill) and of bgFillStyleLst (absent when it is
+//    not a fill we read) so that style indices keep their positions;
+//  - a picture among the background fills resolves its media through the
+//    theme's relationships when they are given;
 //  - an XML error ends the walk and keeps what was read; nothing throws.
 #include "theme.hpp"
 
@@ -15,6 +18,7 @@
 #include <utility>
 
 #include "colors.hpp"
+#include "media_resolver.hpp"
 #include "xml_reader.hpp"
 
 namespace deckforge {
@@ -92,6 +96,19 @@ void read_fill_styles(XmlReader& reader, Theme& theme) {
     }
 }
 
+void read_background_fills(XmlReader& reader, Theme& theme, const MediaResolver& media) {
+    if (!has_content(reader)) return;
+    while (next_child(reader)) {
+        std::optional<Fill> fill = parse_fill(reader.local_name(), reader);
+        if (fill) {
+            if (auto* blip = std::get_if<BlipFill>(&*fill); blip != nullptr && !blip->rel_id.empty()) {
+                blip->media_name = media.media_name(blip->rel_id);
+            }
+        }
+        theme.background_fills.push_back(std::move(fill));
+    }
+}
+
 void read_line_styles(XmlReader& reader, Theme& theme) {
     if (!has_content(reader)) return;
     while (next_child(reader)) {
@@ -103,12 +120,14 @@ void read_line_styles(XmlReader& reader, Theme& theme) {
     }
 }
 
-void read_format_scheme(XmlReader& reader, Theme& theme) {
+void read_format_scheme(XmlReader& reader, Theme& theme, const MediaResolver& media) {
     if (!has_content(reader)) return;
     while (next_child(reader)) {
         const std::string_view local = reader.local_name();
         if (local == "fillStyleLst") {
             read_fill_styles(reader, theme);
+        } else if (local == "bgFillStyleLst") {
+            read_background_fills(reader, theme, media);
         } else if (local == "lnStyleLst") {
             read_line_styles(reader, theme);
         } else {
@@ -117,7 +136,7 @@ void read_format_scheme(XmlReader& reader, Theme& theme) {
     }
 }
 
-void read_theme_elements(XmlReader& reader, Theme& theme) {
+void read_theme_elements(XmlReader& reader, Theme& theme, const MediaResolver& media) {
     if (!has_content(reader)) return;
     while (next_child(reader)) {
         const std::string_view local = reader.local_name();
@@ -126,7 +145,7 @@ void read_theme_elements(XmlReader& reader, Theme& theme) {
         } else if (local == "fontScheme") {
             read_font_scheme(reader, theme);
         } else if (local == "fmtScheme") {
-            read_format_scheme(reader, theme);
+            read_format_scheme(reader, theme, media);
         } else {
             reader.skip_element();
         }
@@ -135,14 +154,16 @@ void read_theme_elements(XmlReader& reader, Theme& theme) {
 
 }  // namespace
 
-Theme parse_theme(std::string_view theme_xml) {
+Theme parse_theme(std::string_view theme_xml, const Relationships* relationships) {
+    const MediaLengths no_lengths;
+    const MediaResolver media(relationships, no_lengths);
     Theme theme;
     XmlReader reader(theme_xml);
     // The document element, whatever its name; then its themeElements.
     if (!next_child(reader) || !has_content(reader)) return theme;
     while (next_child(reader)) {
         if (reader.local_name() == "themeElements") {
-            read_theme_elements(reader, theme);
+            read_theme_elements(reader, theme, media);
         } else {
             reader.skip_element();
         }

@@ -168,6 +168,42 @@ TEST(PartParser, PartLevelElements) {
     EXPECT_EQ(part.text_styles->title.levels[0]->align, "ctr");
     EXPECT_TRUE(part.color_map);
     EXPECT_FALSE(part.color_map_override);
+    EXPECT_FALSE(part.hidden);
+    EXPECT_FALSE(part.show_master_shapes);
+}
+
+TEST(PartParser, HiddenShapesAndSlidesAndShowMasterShapes) {
+    const std::string hidden = R"( hidden="1")";
+    const std::string shapes =
+        R"(<p:sp><p:nvSpPr><p:cNvPr id="2" name="a")" + hidden + R"(/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr/></p:sp>)"
+        R"(<p:sp><p:nvSpPr><p:cNvPr id="3" name="b" hidden="0"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr/></p:sp>)"
+        R"(<p:pic><p:nvPicPr><p:cNvPr id="4" name="c" descr="d")" + hidden + R"(/></p:nvPicPr><p:blipFill/></p:pic>)"
+        R"(<p:grpSp><p:nvGrpSpPr><p:cNvPr id="5" name="e")" + hidden + R"(/></p:nvGrpSpPr><p:grpSpPr/></p:grpSp>)"
+        R"(<p:cxnSp><p:nvCxnSpPr><p:cNvPr id="6" name="f")" + hidden + R"(/></p:nvCxnSpPr><p:spPr/></p:cxnSp>)"
+        R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="7" name="g")" + hidden +
+        R"(/></p:nvGraphicFramePr><a:graphic/></p:graphicFrame>)";
+    const ParsedPart part = parse_shapes(shapes);
+    std::vector<bool> flags;
+    for (const Shape& shape : part.shapes) flags.push_back(shape.hidden);
+    EXPECT_EQ(flags, (std::vector<bool>{true, false, true, true, true, true}));
+    EXPECT_EQ(as<PictureShape>(part.shapes[2]).description, "d");
+
+    const struct {
+        const char* root;
+        bool hidden;
+        std::optional<bool> show_master_shapes;
+    } roots[] = {
+        {R"(<p:sld show="0" showMasterSp="0">)", true, false},
+        {R"(<p:sld show="1">)", false, std::nullopt},
+        {R"(<p:sldLayout showMasterSp="true">)", false, true},
+        // A malformed switch keeps its default.
+        {R"(<p:sld show="bogus" showMasterSp="maybe">)", false, std::nullopt},
+    };
+    for (const auto& c : roots) {
+        const ParsedPart root = parse_part(std::string(c.root) + "<p:cSld/></p:sld>", std::nullopt, {});
+        EXPECT_EQ(root.hidden, c.hidden) << c.root;
+        EXPECT_EQ(root.show_master_shapes, c.show_master_shapes) << c.root;
+    }
 }
 
 }  // namespace

@@ -270,8 +270,8 @@ TEST(ResolveSlide, BackgroundChain) {
         {"slide's own wins", FillBackground{SolidFill{scheme("accent2")}}, layout_solid, BackgroundNotSet{},
          "solid 40 50 60"},
         {"no background stops the chain", NoBackground{}, layout_solid, BackgroundNotSet{}, "none"},
-        {"master gradient: first stop", BackgroundNotSet{}, BackgroundNotSet{},
-         FillBackground{GradientFill{{scheme("accent1"), rgb(9, 9, 9)}}}, "gradient 10 20 30"},
+        {"master gradient: the average of its stops", BackgroundNotSet{}, BackgroundNotSet{},
+         FillBackground{GradientFill{{scheme("accent1"), rgb(9, 9, 9)}}}, "gradient 10 15 20"},
         {"gradient without stops", FillBackground{GradientFill{}}, layout_solid, BackgroundNotSet{}, "none"},
         {"picture fill is not a colour", FillBackground{BlipFill{"rId1"}}, layout_solid, BackgroundNotSet{}, "none"},
         {"picture", PictureBackground{"image3.png"}, layout_solid, BackgroundNotSet{}, "picture image3.png"},
@@ -577,7 +577,7 @@ TEST(ResolveSlide, RunColours) {
     }
 }
 
-TEST(ResolveSlide, FillAndLineAreOwnOrFromStyle) {
+TEST(ResolveSlide, FillLineAndGeometryAreOwnOrInheritedOrFromStyle) {
     Deck deck;
     AutoShape layout_shape;
     layout_shape.placeholder = Placeholder{"body", 1};
@@ -600,17 +600,98 @@ TEST(ResolveSlide, FillAndLineAreOwnOrFromStyle) {
 
     const ResolvedAutoShape& from_style = shape_as<ResolvedAutoShape>(resolved, 0);
     EXPECT_EQ(from_style.fill, ResolvedFill{SolidColor{kAccent1}});
-    EXPECT_EQ(from_style.line, (ResolvedLine{9525, std::nullopt, kAccent2}));
+    EXPECT_EQ(from_style.line, (ResolvedLine{9525, LineDash::Solid, kAccent2}));
     const ResolvedAutoShape& with_own = shape_as<ResolvedAutoShape>(resolved, 1);
     EXPECT_EQ(with_own.fill, ResolvedFill{NoColor{}});
-    EXPECT_EQ(with_own.line, (ResolvedLine{25400, "dot", opaque(4, 5, 6)}));
+    EXPECT_EQ(with_own.line, (ResolvedLine{25400, LineDash::Dot, opaque(4, 5, 6)}));
     const ResolvedAutoShape& placeholder_shape = shape_as<ResolvedAutoShape>(resolved, 2);
     EXPECT_EQ(placeholder_shape.transform.frame, frame(3)) << "the frame is inherited";
-    EXPECT_EQ(placeholder_shape.fill, ResolvedFill{NoColor{}}) << "fill is not";
-    EXPECT_EQ(placeholder_shape.line, std::nullopt) << "nor is the line";
+    EXPECT_EQ(placeholder_shape.fill, ResolvedFill{SolidColor{opaque(1, 2, 3)}}) << "and so is the fill";
+    EXPECT_EQ(placeholder_shape.line, (ResolvedLine{12700, LineDash::Dash, opaque(1, 2, 3)})) << "and the line";
     EXPECT_FALSE(placeholder_shape.body.has_value());
     const ResolvedConnector& line = shape_as<ResolvedConnector>(resolved, 3);
-    EXPECT_EQ(line.line, (ResolvedLine{9525, std::nullopt, kAccent2}));
+    EXPECT_EQ(line.line, (ResolvedLine{9525, LineDash::Solid, kAccent2}));
+}
+
+TEST(ResolveSlide, PlaceholderLookComesFromTheNearestCounterpartThatHasIt) {
+    Deck deck;
+    AutoShape master_body;
+    master_body.placeholder = Placeholder{"body", 1};
+    master_body.geometry.preset = "roundRect";
+    master_body.fill = SolidFill{rgb(7, 7, 7)};
+    master_body.line = Line{6350, std::nullopt, rgb(8, 8, 8)};
+    deck.master().shapes = {Shape{master_body}};
+    AutoShape layout_body;
+    layout_body.placeholder = Placeholder{"body", 1};
+    layout_body.fill = SolidFill{rgb(1, 2, 3)};
+    deck.layout().shapes = {Shape{layout_body}};
+    AutoShape own_line;
+    own_line.placeholder = Placeholder{"body", 1};
+    own_line.line = Line{25400, std::nullopt, rgb(4, 5, 6)};
+    // A text box placeholder with painted counterparts draws as a shape.
+    deck.slide.shapes = {Shape{own_line}, placeholder("body", 1, frame(5))};
+    const ResolvedSlide resolved = deck.resolve();
+
+    for (std::size_t i : {0U, 1U}) {
+        const ResolvedAutoShape& shape = shape_as<ResolvedAutoShape>(resolved, i);
+        EXPECT_EQ(shape.geometry.preset, "roundRect") << i;
+        EXPECT_EQ(shape.fill, ResolvedFill{SolidColor{opaque(1, 2, 3)}}) << i << ": the layout's fill";
+    }
+    EXPECT_EQ(shape_as<ResolvedAutoShape>(resolved, 0).line, (ResolvedLine{25400, LineDash::Solid, opaque(4, 5, 6)}));
+    EXPECT_EQ(shape_as<ResolvedAutoShape>(resolved, 1).line, (ResolvedLine{6350, LineDash::Solid, opaque(8, 8, 8)}));
+
+    // Without anything painted along the chain a text placeholder stays text.
+    Deck plain;
+    plain.slide.shapes = {placeholder("title", std::nullopt, frame(1))};
+    EXPECT_TRUE(std::holds_alternative<ResolvedTextShape>(plain.resolve().shapes.at(0).value));
+}
+
+TEST(ResolveSlide, TemplateArtworkLayers) {
+    const auto band = [](std::int64_t x) {
+        AutoShape shape;
+        shape.transform = Transform{Rect{x, 0, 10, 10}, std::nullopt};
+        shape.fill = SolidFill{rgb(1, 1, 1)};
+        return Shape{shape};
+    };
+    Shape hidden = band(9);
+    hidden.hidden = true;
+    struct Case {
+        const char* name;
+        std::optional<bool> slide_shows, layout_shows;
+        std::vector<std::string> expected;  // the layers' keys, by part
+    };
+    const Case cases[] = {
+        {"master then layout", std::nullopt, std::nullopt, {"master", "layout"}},
+        {"the slide hides both", false, std::nullopt, {}},
+        {"the layout hides the master's", std::nullopt, false, {"layout"}},
+        {"shown explicitly", true, true, {"master", "layout"}},
+    };
+    for (const Case& c : cases) {
+        Deck deck;
+        // Placeholders and hidden shapes are never artwork.
+        deck.master().shapes = {placeholder("title", std::nullopt, frame(0)), band(1), hidden};
+        deck.layout().shapes = {band(2), placeholder("body", 1, frame(1))};
+        deck.layout().show_master_shapes = c.layout_shows;
+        deck.slide.show_master_shapes = c.slide_shows;
+        const ResolvedSlide resolved = deck.resolve();
+        std::vector<std::string> parts;
+        for (const ResolvedLayer& layer : resolved.layers) {
+            parts.push_back(layer.key.substr(0, layer.key.find(':')));
+            ASSERT_EQ(layer.shapes.size(), 1U) << c.name;
+        }
+        EXPECT_EQ(parts, c.expected) << c.name;
+    }
+
+    // Slides share a layer's drawing unless it prints their number.
+    Deck deck;
+    deck.master().shapes = {band(1)};
+    EXPECT_EQ(deck.resolve(0).layers.at(0).key, deck.resolve(1).layers.at(0).key);
+    deckforge::Run number = run("1");
+    number.kind = RunKind::Field;
+    number.field_type = "slidenum";
+    deck.master().shapes.push_back(
+        text_shape(std::nullopt, Transform{frame(2), std::nullopt}, body_of({paragraph(0, {number})})));
+    EXPECT_NE(deck.resolve(0).layers.at(0).key, deck.resolve(1).layers.at(0).key);
 }
 
 TEST(ResolveSlide, TableCells) {
@@ -675,7 +756,7 @@ TEST(ResolveSlide, TableCells) {
     EXPECT_EQ(second.anchor, TextAnchor::Middle);
     EXPECT_EQ(second.fill, kAccent1);
     EXPECT_EQ(second.border_left, ResolvedLine{}) << "a bare border stays present";
-    EXPECT_EQ(second.border_top, (ResolvedLine{12700, "dash", kAccent2}));
+    EXPECT_EQ(second.border_top, (ResolvedLine{12700, LineDash::Dash, kAccent2}));
     EXPECT_EQ(second.border_right, std::nullopt);
     EXPECT_EQ(second.border_bottom, std::nullopt) << "noFill draws no border";
 

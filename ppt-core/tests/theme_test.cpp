@@ -176,3 +176,31 @@ TEST(ParseTheme, DamagedThemeKeepsWhatCameBefore) {
 
 }  // namespace
 }  // namespace deckforge
+
+namespace deckforge {
+namespace {
+
+TEST(ParseTheme, BackgroundFillsKeepTheirPositionsAndResolvePictures) {
+    const std::string xml =
+        R"(<a:theme xmlns:a="a" xmlns:r="r"><a:themeElements><a:fmtScheme><a:bgFillStyleLst>)"
+        R"(<a:solidFill><a:schemeClr val="phClr"/></a:solidFill>)"
+        R"(<a:pattFill prst="pct5"/>)"
+        R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="000000"/></a:gs>)"
+        R"(<a:gs pos="100000"><a:srgbClr val="FFFFFF"/></a:gs></a:gsLst></a:gradFill>)"
+        R"(<a:blipFill><a:blip r:embed="rId1"/><a:tile/></a:blipFill>)"
+        R"(</a:bgFillStyleLst></a:fmtScheme></a:themeElements></a:theme>)";
+    const Relationships relationships = parse_relationships(
+        R"(<Relationships><Relationship Id="rId1" Type="image" Target="../media/image7.jpeg"/></Relationships>)");
+    const Theme theme = parse_theme(xml, &relationships);
+    ASSERT_EQ(theme.background_fills.size(), 4U);
+    EXPECT_TRUE(std::holds_alternative<SolidFill>(*theme.background_fills[0]));
+    EXPECT_FALSE(theme.background_fills[1]) << "a pattern is not read but keeps its place";
+    EXPECT_EQ(std::get<GradientFill>(*theme.background_fills[2]).stops.size(), 2U);
+    EXPECT_EQ(std::get<BlipFill>(*theme.background_fills[3]), (BlipFill{"rId1", "image7.jpeg", true}));
+
+    const Theme without_relationships = parse_theme(xml);
+    EXPECT_EQ(std::get<BlipFill>(*without_relationships.background_fills[3]).media_name, std::nullopt);
+}
+
+}  // namespace
+}  // namespace deckforge

@@ -11,7 +11,8 @@ namespace deckforge::render {
 
 CoreResult<RenderedPdf> render_presentation(const SlideData& slides, const MediaMap& media,
                                             const RenderContext& context,
-                                            const std::map<std::string, std::string>& font_map) {
+                                            const std::map<std::string, std::string>& font_map,
+                                            const RenderOptions& options) {
     double font_setup = 0.0;
     auto created = [&] {
         typeset::PhaseTimer timer(font_setup);
@@ -36,6 +37,7 @@ CoreResult<RenderedPdf> render_presentation(const SlideData& slides, const Media
         {
             typeset::PhaseTimer timer(walk);
             for (std::size_t index = 0; index < slides.slides.size(); ++index) {
+                if (slides.slides[index].hidden && !options.include_hidden) continue;
                 const ResolvedSlide slide = resolve_slide(context, slides.slides[index], index);
                 pages.push_back(render_slide(document, state, slide, size));
             }

@@ -1,5 +1,5 @@
-// Group transforms: children drawn in the group's child coordinate space,
-// mapped onto the group's own frame, turned and flipped about its centre.
+// Groups: their children already sit in the group's parent space (mapped at
+// resolution), so a group only turns and flips them about its centre.
 #pragma once
 
 #include <functional>
@@ -12,9 +12,8 @@ namespace deckforge::render {
 // Draws one child shape under a placement into an item list.
 using ChildRenderer = std::function<void(const ResolvedShape&, const Placement&, Items&)>;
 
-// A uniform, unturned mapping renders the children straight into `items`
-// with a composed placement; any other mapping wraps them in one Group item
-// (none when they draw nothing).
+// An unturned group draws its children straight into `items`; a turned or
+// flipped one wraps them in one Group item (none when they draw nothing).
 void render_group(const ResolvedGroup& group, const Placement& placement, Items& items,
                   const ChildRenderer& render_child);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct RenderState {
     const MediaMap* media = nullptr;
     std::map<std::string, CachedImage> image_cache;
     bool vertical_text_reported = false;
+    // Tags of the resolution notes already reported in this export.
+    std::set<std::string> reported_notes;
+    // Layer key -> its shared form; nothing when the layer draws nothing.
+    std::map<std::string, std::optional<std::uint32_t>> layer_forms;
 };
 
 // EMU of the current shape tree to page points: p = emu / 12700 * scale + d.

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string_view>
 
 #include "render_state.hpp"
 
@@ -12,24 +11,24 @@ namespace {
 constexpr double default_width_pt = 0.75;
 
 struct DashPattern {
-    std::string_view name;
+    LineDash dash;
     std::array<double, 6> lengths;  // in line widths
     std::size_t count;
 };
 
-// Preset dash names to patterns in multiples of the line width; any other
-// name, "solid" among them, draws a solid line.
+// Preset dashes to patterns in multiples of the line width; a solid line
+// has none.
 constexpr std::array<DashPattern, 10> dash_patterns{{
-    {"dot", {1, 3}, 2},
-    {"dash", {4, 3}, 2},
-    {"lgDash", {8, 3}, 2},
-    {"dashDot", {4, 3, 1, 3}, 4},
-    {"lgDashDot", {8, 3, 1, 3}, 4},
-    {"lgDashDotDot", {8, 3, 1, 3, 1, 3}, 6},
-    {"sysDot", {1, 1}, 2},
-    {"sysDash", {3, 1}, 2},
-    {"sysDashDot", {3, 1, 1, 1}, 4},
-    {"sysDashDotDot", {3, 1, 1, 1, 1, 1}, 6},
+    {LineDash::Dot, {1, 3}, 2},
+    {LineDash::Dash, {4, 3}, 2},
+    {LineDash::LongDash, {8, 3}, 2},
+    {LineDash::DashDot, {4, 3, 1, 3}, 4},
+    {LineDash::LongDashDot, {8, 3, 1, 3}, 4},
+    {LineDash::LongDashDotDot, {8, 3, 1, 3, 1, 3}, 6},
+    {LineDash::SystemDot, {1, 1}, 2},
+    {LineDash::SystemDash, {3, 1}, 2},
+    {LineDash::SystemDashDot, {3, 1, 1, 1}, 4},
+    {LineDash::SystemDashDotDot, {3, 1, 1, 1, 1, 1}, 6},
 }};
 
 }  // namespace
@@ -46,9 +45,9 @@ typeset::PathStroke build_stroke(const ResolvedLine& line, double scale) {
     stroke.join = 0;
     // A dash pattern of zero lengths is not a valid PDF dash array, so a
     // line without width stays solid.
-    if (line.dash && stroke.width > 0) {
+    if (line.dash != LineDash::Solid && stroke.width > 0) {
         for (const auto& pattern : dash_patterns) {
-            if (pattern.name != *line.dash) continue;
+            if (pattern.dash != line.dash) continue;
             for (std::size_t i = 0; i < pattern.count; ++i) stroke.dash.push_back(pattern.lengths[i] * stroke.width);
         }
     }

@@ -48,10 +48,12 @@ protected:
         state.media = &media_;
     }
 
-    typeset::DrawPage render(ResolvedBackground background, std::vector<ResolvedShape> shapes = {}) {
+    typeset::DrawPage render(ResolvedBackground background, std::vector<ResolvedShape> shapes = {},
+                             std::vector<ResolvedLayer> layers = {}) {
         ResolvedSlide slide;
         slide.background = std::move(background);
         slide.shapes = std::move(shapes);
+        slide.layers = std::move(layers);
         return render_slide(context(), state, slide, {400, 300});
     }
 
@@ -70,6 +72,54 @@ TEST_F(Slides, SolidAndGradientBackgroundsFillThePage) {
     const typeset::Degradation gradient{degrade::GradientDegraded{"bgFill"}};
     EXPECT_EQ(state.degradations, (std::vector{gradient, gradient, gradient})) << "one per slide";
     EXPECT_TRUE(render(NoResolvedBackground{}).items.empty());
+}
+
+TEST_F(Slides, TiledBackgroundsRepeatThePictureAtItsSizeUnderAClip) {
+    // One pixel is 0.75 pt: too many tiles for a 400 x 300 page, so the
+    // picture is stretched instead.
+    EXPECT_EQ(render(PictureBackgroundRef{"photo.bmp", true}).items, (Items{draw::Image{0, 0, 0, 400, 300}}));
+
+    context().images()[0].width = 160;  // 120 pt tiles: 4 across, 3 down
+    context().images()[0].height = 160;
+    const Items tiled = render(PictureBackgroundRef{"photo.bmp", true}).items;
+    ASSERT_EQ(tiled.size(), 1U);
+    const auto& group = std::get<draw::Group>(tiled[0].value);
+    EXPECT_TRUE(group.clip.has_value());
+    ASSERT_EQ(group.children.size(), 12U);
+    EXPECT_EQ(group.children.back(), (typeset::DrawItem{draw::Image{0, 360, 240, 120, 120}}));
+}
+
+TEST_F(Slides, LayersAreDrawnOnceIntoSharedFormsUnderTheShapes) {
+    const auto layer = [](std::string key, double x) {
+        ResolvedAutoShape band;
+        band.transform = frame_pt(x, 0, 10, 10);
+        band.fill = SolidColor{{0, 0, 0, std::nullopt}};
+        return ResolvedLayer{std::move(key), {ResolvedShape{band}}};
+    };
+    ResolvedAutoShape own;
+    own.transform = frame_pt(50, 50, 10, 10);
+    own.fill = SolidColor{{255, 0, 0, std::nullopt}};
+    const std::vector<ResolvedLayer> layers{layer("master", 0), layer("layout", 20), ResolvedLayer{"empty", {}}};
+
+    const Items first = render(NoResolvedBackground{}, {ResolvedShape{own}}, layers).items;
+    const Items second = render(NoResolvedBackground{}, {ResolvedShape{own}}, layers).items;
+    ASSERT_EQ(first.size(), 3U) << "two forms, then the slide's shape; the empty layer draws nothing";
+    EXPECT_EQ(first[0], (typeset::DrawItem{draw::Form{0}}));
+    EXPECT_EQ(first[1], (typeset::DrawItem{draw::Form{1}}));
+    EXPECT_TRUE(std::holds_alternative<draw::Path>(first[2].value));
+    EXPECT_EQ(second, first);
+    ASSERT_EQ(context().forms().size(), 2U);
+    EXPECT_EQ(context().forms()[0].page_width, 400);
+    EXPECT_EQ(items_of<draw::Path>(context().forms()[1].items).size(), 1U);
+}
+
+TEST_F(Slides, ResolutionNotesAreReportedOncePerTag) {
+    ResolvedSlide slide;
+    slide.notes = {{"background-style", "first"}, {"background-style", "again"}};
+    render_slide(context(), state, slide, {400, 300});
+    render_slide(context(), state, slide, {400, 300});
+    EXPECT_EQ(state.degradations,
+              (std::vector<typeset::Degradation>{{degrade::FeatureDegraded{"background-style", "first"}}}));
 }
 
 TEST_F(Slides, PictureBackgroundsAreRegisteredOncePerName) {
@@ -150,6 +200,21 @@ TEST(RenderPresentation, NoSlidesGiveAnEmptyDocument) {
     EXPECT_TRUE(rendered->pdf.starts_with("%PDF-1.7\n"));
     EXPECT_NE(rendered->pdf.find("/Count 0"), std::string::npos);
     EXPECT_TRUE(rendered->degradations.empty());
+}
+
+TEST(RenderPresentation, HiddenSlidesAreLeftOutOnlyWhenAsked) {
+    SlideRecord shown;
+    SlideRecord hidden;
+    hidden.hidden = true;
+    SlideData slides;
+    slides.slides = {shown, hidden, shown};
+    const auto count = [&](bool include_hidden) {
+        const auto rendered = render_presentation(slides, MediaMap{}, RenderContext{}, {}, {include_hidden});
+        EXPECT_TRUE(rendered.has_value());
+        return rendered ? rendered->pdf.find("/Count " + std::to_string(include_hidden ? 3 : 2)) : std::string::npos;
+    };
+    EXPECT_NE(count(true), std::string::npos);
+    EXPECT_NE(count(false), std::string::npos);
 }
 
 TEST(RenderPresentation, PagesFollowTheCanvasAndDegradationsComeAfterTheDocuments) {

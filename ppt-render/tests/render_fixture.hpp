@@ -34,11 +34,11 @@ inline ResolvedRun text_run(std::string text, std::optional<float> size = 12.0f)
     return run;
 }
 
-inline ResolvedParagraph paragraph(std::vector<ResolvedRun> runs, ParagraphProperties properties = {},
+// `format` gives the paragraph's properties; its runs are replaced.
+inline ResolvedParagraph paragraph(std::vector<ResolvedRun> runs, ResolvedParagraph format = {},
                                    std::uint8_t level = 0) {
-    ResolvedParagraph out;
+    ResolvedParagraph out = std::move(format);
     out.level = level;
-    out.properties = std::move(properties);
     out.runs = std::move(runs);
     return out;
 }

@@ -48,7 +48,7 @@ TEST(RenderAutoShape, FillsAndLines) {
          std::nullopt, {}},
         {"gradient reduced to one colour", GradientColor{{0, 255, 0, std::nullopt}}, std::nullopt,
          typeset::PathFill{{0, 1, 0}, 1.0}, std::nullopt, {{typeset::degrade::GradientDegraded{"gradFill"}}}},
-        {"line only", NoColor{}, ResolvedLine{25400, std::nullopt, std::nullopt}, std::nullopt,
+        {"line only", NoColor{}, ResolvedLine{25400, LineDash::Solid, std::nullopt}, std::nullopt,
          typeset::PathStroke{{0, 0, 0}, 2.0, 1.0, 0, 0, {}}, {}},
     };
     for (const auto& c : cases) {
@@ -130,7 +130,7 @@ TEST(RenderAutoShape, LineWidthFollowsThePlacementScale) {
     RenderState state;
     Items items;
     const Placement half{0.5, 100, 200};
-    render_auto_shape(state, auto_shape("rect", NoColor{}, ResolvedLine{50800, "sysDot", std::nullopt}), half,
+    render_auto_shape(state, auto_shape("rect", NoColor{}, ResolvedLine{50800, LineDash::SystemDot, std::nullopt}), half,
                       items);
     const draw::Path& path = only_path(items);
     ASSERT_TRUE(path.stroke.has_value());
@@ -175,7 +175,7 @@ TEST(RenderConnector, OwnLineAndPreset) {
     ResolvedConnector connector;
     connector.transform = frame_pt(0, 0, 40, 30);
     connector.geometry.preset = "bentConnector2";
-    connector.line = ResolvedLine{38100, "dash", ResolvedColor{0, 0, 255, std::nullopt}};
+    connector.line = ResolvedLine{38100, LineDash::Dash, ResolvedColor{0, 0, 255, std::nullopt}};
     RenderState state;
     Items items;
     render_connector(state, connector, {}, items);
@@ -195,7 +195,7 @@ TEST(RenderGeometry, AbsurdTransformsGiveFiniteNumbersOrNothing) {
         for (const auto& placement : placements) {
             for (const std::int32_t rotation : rotations) {
                 for (const char* preset : {"roundRect", "pie", "star5", "cloud", "line"}) {
-                    ResolvedAutoShape shape = auto_shape(preset, SolidColor{}, ResolvedLine{INT64_MAX, "dash", {}});
+                    ResolvedAutoShape shape = auto_shape(preset, SolidColor{}, ResolvedLine{INT64_MAX, LineDash::Dash, {}});
                     shape.transform.frame = frame;
                     shape.transform.rotation = rotation;
                     shape.transform.flip_h = rotation % 2 != 0;

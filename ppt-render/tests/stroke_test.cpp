@@ -13,15 +13,14 @@ TEST(BuildStroke, WidthColourAndDashFollowTheLineAndScale) {
         typeset::PathStroke expected;
     } cases[] = {
         {"defaults", {}, 1.0, {{0, 0, 0}, 0.75, 1.0, 0, 0, {}}},
-        {"2 pt sysDash", {25400, "sysDash", std::nullopt}, 1.0, {{0, 0, 0}, 2.0, 1.0, 0, 0, {6, 2}}},
-        {"half scale", {25400, "dashDot", std::nullopt}, 0.5, {{0, 0, 0}, 1.0, 1.0, 0, 0, {4, 3, 1, 3}}},
-        {"colour with alpha", {12700, std::nullopt, ResolvedColor{255, 0, 51, 0.5f}}, 1.0,
+        {"2 pt sysDash", {25400, LineDash::SystemDash, std::nullopt}, 1.0, {{0, 0, 0}, 2.0, 1.0, 0, 0, {6, 2}}},
+        {"half scale", {25400, LineDash::DashDot, std::nullopt}, 0.5, {{0, 0, 0}, 1.0, 1.0, 0, 0, {4, 3, 1, 3}}},
+        {"colour with alpha", {12700, LineDash::Solid, ResolvedColor{255, 0, 51, 0.5f}}, 1.0,
          {{1, 0, 0.2}, 1.0, 0.5, 0, 0, {}}},
-        {"opaque colour", {std::nullopt, "lgDashDotDot", ResolvedColor{0, 255, 0, std::nullopt}}, 2.0,
+        {"opaque colour", {std::nullopt, LineDash::LongDashDotDot, ResolvedColor{0, 255, 0, std::nullopt}}, 2.0,
          {{0, 1, 0}, 1.5, 1.0, 0, 0, {12, 4.5, 1.5, 4.5, 1.5, 4.5}}},
-        {"solid", {12700, "solid", std::nullopt}, 1.0, {{0, 0, 0}, 1.0, 1.0, 0, 0, {}}},
-        {"unknown dash", {12700, "sysDashDashDot", std::nullopt}, 1.0, {{0, 0, 0}, 1.0, 1.0, 0, 0, {}}},
-        {"zero width stays solid", {0, "dot", std::nullopt}, 1.0, {{0, 0, 0}, 0.0, 1.0, 0, 0, {}}},
+        {"solid", {12700, LineDash::Solid, std::nullopt}, 1.0, {{0, 0, 0}, 1.0, 1.0, 0, 0, {}}},
+        {"zero width stays solid", {0, LineDash::Dot, std::nullopt}, 1.0, {{0, 0, 0}, 0.0, 1.0, 0, 0, {}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -30,20 +29,20 @@ TEST(BuildStroke, WidthColourAndDashFollowTheLineAndScale) {
 }
 
 TEST(BuildStroke, EveryPresetDashInLineWidths) {
-    const std::pair<const char*, std::vector<double>> cases[] = {
-        {"dot", {1, 3}},
-        {"dash", {4, 3}},
-        {"lgDash", {8, 3}},
-        {"dashDot", {4, 3, 1, 3}},
-        {"lgDashDot", {8, 3, 1, 3}},
-        {"lgDashDotDot", {8, 3, 1, 3, 1, 3}},
-        {"sysDot", {1, 1}},
-        {"sysDash", {3, 1}},
-        {"sysDashDot", {3, 1, 1, 1}},
-        {"sysDashDotDot", {3, 1, 1, 1, 1, 1}},
+    const std::pair<LineDash, std::vector<double>> cases[] = {
+        {LineDash::Dot, {1, 3}},
+        {LineDash::Dash, {4, 3}},
+        {LineDash::LongDash, {8, 3}},
+        {LineDash::DashDot, {4, 3, 1, 3}},
+        {LineDash::LongDashDot, {8, 3, 1, 3}},
+        {LineDash::LongDashDotDot, {8, 3, 1, 3, 1, 3}},
+        {LineDash::SystemDot, {1, 1}},
+        {LineDash::SystemDash, {3, 1}},
+        {LineDash::SystemDashDot, {3, 1, 1, 1}},
+        {LineDash::SystemDashDotDot, {3, 1, 1, 1, 1, 1}},
     };
     for (const auto& [name, pattern] : cases) {
-        EXPECT_EQ(build_stroke({12700, name, std::nullopt}, 1.0).dash, pattern) << name;
+        EXPECT_EQ(build_stroke({12700, name, std::nullopt}, 1.0).dash, pattern) << static_cast<int>(name);
     }
 }
 

@@ -41,7 +41,7 @@ ResolvedCell filled(std::vector<ResolvedParagraph> paragraphs = {}) {
 std::vector<ResolvedParagraph> lines_tall(int lines, float advance) {
     std::string text = "line";
     for (int i = 1; i < lines; ++i) text += "\nline";
-    ParagraphProperties properties;
+    ResolvedParagraph properties;
     properties.line_spacing = PointSpacing{advance};
     return {paragraph({text_run(text)}, properties)};
 }
@@ -171,10 +171,10 @@ TEST_F(Table, MergedCellsDrawNothingAndSpansCoverTheirColumns) {
 
 TEST_F(Table, BordersInOrderWithDefaultsAndUnscaledWidths) {
     ResolvedCell cell;
-    cell.border_top = ResolvedLine{emu(2), std::nullopt, rgb(255, 0, 0)};
+    cell.border_top = ResolvedLine{emu(2), LineDash::Solid, rgb(255, 0, 0)};
     cell.border_bottom = ResolvedLine{};
     cell.border_left = ResolvedLine{};
-    cell.border_right = ResolvedLine{std::nullopt, std::nullopt, rgb(0, 0, 255)};
+    cell.border_right = ResolvedLine{std::nullopt, LineDash::Solid, rgb(0, 0, 255)};
     const Items items = render(table_at(10, 10, 100, 50, {row({cell})}, {100}), Placement{2.0, 1.0, 1.0});
 
     const typeset::PageRgb black{0, 0, 0};

@@ -17,6 +17,11 @@ namespace {
 
 using FontMap = std::map<std::string, std::string>;
 
+struct ExportArguments {
+    FontMap font_map;
+    render::RenderOptions options;
+};
+
 std::optional<std::string> utf8_of(PyObject* text) {
     Py_ssize_t size = 0;
     const char* data = PyUnicode_AsUTF8AndSize(text, &size);
@@ -59,12 +64,13 @@ std::optional<FontMap> convert_font_map(const char* function, PyObject* argument
 // Renders with the interpreter lock released; the export holds its own
 // references to the model, so other threads may use the handle meanwhile.
 // Returns nothing with an exception set when the export failed.
-std::optional<render::RenderedPdf> render_unwarned(PyObject* self, const FontMap& font_map) {
+std::optional<render::RenderedPdf> render_unwarned(PyObject* self, const ExportArguments& arguments) {
     const SharedPresentation shared = payload_of<SharedPresentation>(self);
     CoreResult<render::RenderedPdf> rendered = std::unexpected(CoreError::render("not rendered"));
     {
         GilRelease release;
-        rendered = render::render_presentation(*shared.slide_data, *shared.media, shared.render_context->get(), font_map);
+        rendered = render::render_presentation(*shared.slide_data, *shared.media, shared.render_context->get(),
+                                               arguments.font_map, arguments.options);
     }
     if (!rendered) {
         raise_core_error(rendered.error());
@@ -75,8 +81,8 @@ std::optional<render::RenderedPdf> render_unwarned(PyObject* self, const FontMap
 
 // Returns the PDF bytes once the degradations have been warned about, or
 // nothing with an exception set.
-std::optional<std::string> render(PyObject* self, const FontMap& font_map) {
-    std::optional<render::RenderedPdf> rendered = render_unwarned(self, font_map);
+std::optional<std::string> render(PyObject* self, const ExportArguments& arguments) {
+    std::optional<render::RenderedPdf> rendered = render_unwarned(self, arguments);
     if (!rendered) return std::nullopt;
     const std::vector<std::string> messages = degradation_warnings(rendered->degradations);
     // An export that drew everything faithfully never imports `warnings`.
@@ -97,25 +103,39 @@ std::optional<std::string> render(PyObject* self, const FontMap& font_map) {
     return std::move(rendered->pdf);
 }
 
-// The arguments of a method whose only parameter is the keyword-only
-// `font_map`; nothing with an exception set when they are wrong.
-std::optional<FontMap> font_map_argument(const char* method, PyObject* args, PyObject* kwargs) {
-    static const char* keywords[] = {"font_map", nullptr};
-    const std::string format = std::string("|$O:") + method;
+// `font_map` and `include_hidden` (a truth value) as given to `method`;
+// nothing with an exception set when they are wrong.
+std::optional<ExportArguments> convert_export_arguments(const char* method, PyObject* font_map_object,
+                                                        int include_hidden) {
+    std::optional<FontMap> font_map = convert_font_map(method, font_map_object);
+    if (!font_map) return std::nullopt;
+    ExportArguments arguments;
+    arguments.font_map = std::move(*font_map);
+    arguments.options.include_hidden = include_hidden != 0;
+    return arguments;
+}
+
+// The arguments of a method whose only parameters are the keyword-only
+// `font_map` and `include_hidden`.
+std::optional<ExportArguments> export_arguments(const char* method, PyObject* args, PyObject* kwargs) {
+    static const char* keywords[] = {"font_map", "include_hidden", nullptr};
+    const std::string format = std::string("|$Op:") + method;
     PyObject* font_map_object = nullptr;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, format.c_str(), const_cast<char**>(keywords), &font_map_object)) {
+    int include_hidden = 1;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, format.c_str(), const_cast<char**>(keywords), &font_map_object,
+                                     &include_hidden)) {
         return std::nullopt;
     }
-    return convert_font_map(method, font_map_object);
+    return convert_export_arguments(method, font_map_object, include_hidden);
 }
 
 }  // namespace
 
 PyObject* method_to_pdf(PyObject* self, PyObject* args, PyObject* kwargs) {
     return guarded([&]() -> PyObject* {
-        const std::optional<FontMap> font_map = font_map_argument("to_pdf", args, kwargs);
-        if (!font_map) return nullptr;
-        const std::optional<std::string> pdf = render(self, *font_map);
+        const std::optional<ExportArguments> arguments = export_arguments("to_pdf", args, kwargs);
+        if (!arguments) return nullptr;
+        const std::optional<std::string> pdf = render(self, *arguments);
         if (!pdf) return nullptr;
         return PyBytes_FromStringAndSize(pdf->data(), static_cast<Py_ssize_t>(pdf->size()));
     });
@@ -123,9 +143,9 @@ PyObject* method_to_pdf(PyObject* self, PyObject* args, PyObject* kwargs) {
 
 PyObject* method_pdf_with_degradations(PyObject* self, PyObject* args, PyObject* kwargs) {
     return guarded([&]() -> PyObject* {
-        const std::optional<FontMap> font_map = font_map_argument("_pdf_with_degradations", args, kwargs);
-        if (!font_map) return nullptr;
-        const std::optional<render::RenderedPdf> rendered = render_unwarned(self, *font_map);
+        const std::optional<ExportArguments> arguments = export_arguments("_pdf_with_degradations", args, kwargs);
+        if (!arguments) return nullptr;
+        const std::optional<render::RenderedPdf> rendered = render_unwarned(self, *arguments);
         if (!rendered) return nullptr;
         const std::vector<KindMessage> kinds = degradation_kinds(rendered->degradations);
         Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(kinds.size())));
@@ -145,18 +165,20 @@ PyObject* method_pdf_with_degradations(PyObject* self, PyObject* args, PyObject*
 
 PyObject* method_save_pdf(PyObject* self, PyObject* args, PyObject* kwargs) {
     return guarded([&]() -> PyObject* {
-        static const char* keywords[] = {"path", "font_map", nullptr};
+        static const char* keywords[] = {"path", "font_map", "include_hidden", nullptr};
         PyObject* path_object = nullptr;
         PyObject* font_map_object = nullptr;
-        if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$O:save_pdf", const_cast<char**>(keywords), &path_object,
-                                         &font_map_object)) {
+        int include_hidden = 1;
+        if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$Op:save_pdf", const_cast<char**>(keywords), &path_object,
+                                         &font_map_object, &include_hidden)) {
             return nullptr;
         }
         std::string path;
         if (!convert_path("save_pdf", path_object, path)) return nullptr;
-        const std::optional<FontMap> font_map = convert_font_map("save_pdf", font_map_object);
-        if (!font_map) return nullptr;
-        const std::optional<std::string> pdf = render(self, *font_map);
+        const std::optional<ExportArguments> arguments =
+            convert_export_arguments("save_pdf", font_map_object, include_hidden);
+        if (!arguments) return nullptr;
+        const std::optional<std::string> pdf = render(self, *arguments);
         if (!pdf) return nullptr;
         // Written with the lock held: the file appears only after rendering
         // succeeded and every warning was let through.

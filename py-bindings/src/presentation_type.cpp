@@ -174,17 +174,17 @@ PyMethodDef presentation_methods[] = {
      "图片 `![替代文字](媒体名)`;备注只取备注正文占位符;并转义文本,使 CommonMark 渲染器按原文显示。"},
     {"to_pdf", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(method_to_pdf)),
      METH_VARARGS | METH_KEYWORDS,
-     "to_pdf($self, *, font_map=None)\n--\n\n导出忠实 PDF 字节:每 slide 一页、页面尺寸 = 画布尺寸(EMU → pt)、形状\n"
+     "to_pdf($self, *, font_map=None, include_hidden=True)\n--\n\n导出忠实 PDF 字节:每 slide 一页、页面尺寸 = 画布尺寸(EMU → pt)、形状\n"
      "绝对定位。`font_map` 把请求字体族映射到字体\n文件路径或替代族名,叠加在内置替换表之上。降级(字体替换 / "
      "预设退化 / 图片\n丢弃等)以 `warnings.warn` 逐种类上浮一次。"},
     {"_pdf_with_degradations",
      reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(method_pdf_with_degradations)),
      METH_VARARGS | METH_KEYWORDS,
-     "_pdf_with_degradations($self, *, font_map=None)\n--\n\n与 `to_pdf` 相同,但不发警告:返回 `(pdf 字节, [(种类, 说明), ...])`,"
+     "_pdf_with_degradations($self, *, font_map=None, include_hidden=True)\n--\n\n与 `to_pdf` 相同,但不发警告:返回 `(pdf 字节, [(种类, 说明), ...])`,"
      "每种降级一项。"},
     {"save_pdf", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(method_save_pdf)),
      METH_VARARGS | METH_KEYWORDS,
-     "save_pdf($self, path, *, font_map=None)\n--\n\n导出 PDF 并写到 `path`(`to_pdf` 的落盘便捷)。"},
+     "save_pdf($self, path, *, font_map=None, include_hidden=True)\n--\n\n导出 PDF 并写到 `path`(`to_pdf` 的落盘便捷)。"},
     {nullptr, nullptr, 0, nullptr},
 };
 

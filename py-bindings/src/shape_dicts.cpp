@@ -14,14 +14,14 @@ enum Key : std::size_t {
     kKind, kRect, kRectPoints, kParagraphs, kText, kGeometry, kFill, kStroke, kStrokeWidthEmu, kStrokeDash,
     kRelId, kMedia, kImageBytesLen, kChildren, kUri, kColWidths, kRows, kRuns, kLevel, kAlign, kFieldType,
     kFont, kEaFont, kCsFont, kSizePt, kBold, kItalic, kUnderline, kStrike, kColor, kCells, kHeight, kColSpan,
-    kRowSpan, kMerged, kKeyCount,
+    kRowSpan, kMerged, kHidden, kKeyCount,
 };
 
 constexpr std::array<const char*, kKeyCount> kKeyNames{
     "kind", "rect", "rect_points", "paragraphs", "text", "geometry", "fill", "stroke", "stroke_width_emu",
     "stroke_dash", "rel_id", "media", "image_bytes_len", "children", "uri", "col_widths", "rows", "runs", "level",
     "align", "field_type", "font", "ea_font", "cs_font", "size_pt", "bold", "italic", "underline", "strike",
-    "color", "cells", "height", "col_span", "row_span", "merged",
+    "color", "cells", "height", "col_span", "row_span", "merged", "hidden",
 };
 
 PyObject* key(Key which) {
@@ -205,7 +205,9 @@ struct ShapeDictVisitor {
 
 PyObject* shape_dict(const Shape& shape) {
     DictBuilder dict;
-    const bool ok = std::visit(ShapeDictVisitor{dict}, shape.value);
+    bool ok = std::visit(ShapeDictVisitor{dict}, shape.value);
+    // Only hidden shapes carry the key, so other dicts stay as they were.
+    if (ok && shape.hidden) ok = dict.set(kHidden, boolean(true));
     return dict.finish(ok);
 }
 

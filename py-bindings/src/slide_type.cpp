@@ -36,6 +36,7 @@ PyObject* get_layout_name(PyObject* self, void*) {
 PyObject* get_master_name(PyObject* self, void*) {
     return guarded([&] { return optional_str(record_of(self).master_name); });
 }
+PyObject* get_hidden(PyObject* self, void*) { return PyBool_FromLong(record_of(self).hidden ? 1 : 0); }
 PyObject* get_notes(PyObject* self, void*) {
     return guarded([&] { return optional_str(record_of(self).notes); });
 }
@@ -59,6 +60,7 @@ PyGetSetDef slide_getset[] = {
     {"master_name", get_master_name, nullptr, "关联母版名(best-effort)。", nullptr},
     {"text", get_text, nullptr, "该 slide 所有文字拼接(便利属性;不含演讲者备注)。", nullptr},
     {"notes", get_notes, nullptr, "演讲者备注文本(无备注则 `None`)。", nullptr},
+    {"hidden", get_hidden, nullptr, "放映时隐藏的幻灯片(show=\"0\")为 `True`。", nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

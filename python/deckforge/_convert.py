@@ -8,6 +8,7 @@ engine can carry failures as data instead of as exceptions.
 from __future__ import annotations
 
 import concurrent.futures
+import dataclasses
 import errno
 import functools
 import os
@@ -33,24 +34,38 @@ def _check_format(to: str) -> str:
     return to
 
 
-def _export(deck: _core.Presentation, to: str, rich: bool, font_map: dict[str, str] | None) -> tuple[Any, list[str]]:
+@dataclasses.dataclass(frozen=True)
+class _Options:
+    """How a deck is exported, whatever the format asks of it."""
+
+    rich: bool = False
+    font_map: dict[str, str] | None = None
+    include_hidden: bool = True
+
+
+def _export(deck: _core.Presentation, to: str, options: _Options) -> tuple[Any, list[str]]:
     """The deck in format `to`, with the degradation kinds of a PDF export."""
     if to == "md":
-        return deck.to_markdown(rich=rich), []
+        return deck.to_markdown(rich=options.rich), []
     if to == "txt":
-        return deck.to_text(rich=rich), []
-    pdf, degradations = deck._pdf_with_degradations(font_map=font_map)
+        return deck.to_text(rich=options.rich), []
+    pdf, degradations = deck._pdf_with_degradations(font_map=options.font_map, include_hidden=options.include_hidden)
     return pdf, [kind for kind, _message in degradations]
 
 
 def convert_bytes(
-    data: bytes, to: str = "md", *, rich: bool = False, font_map: dict[str, str] | None = None
+    data: bytes,
+    to: str = "md",
+    *,
+    rich: bool = False,
+    font_map: dict[str, str] | None = None,
+    include_hidden: bool = True,
 ) -> str | bytes:
     """Convert the bytes of one .pptx file: Markdown or text as str, PDF as
     bytes.  A plain top-level function, so engines can ship it to workers;
     a broken deck raises its PptError, which pickles."""
     _check_format(to)
-    content, _kinds = _export(_core.open_bytes(bytes(data)), to, rich, font_map)
+    content, _kinds = _export(_core.open_bytes(bytes(data)), to, _Options(rich, font_map, include_hidden))
     return content
 
 
@@ -100,6 +115,7 @@ def convert_record(
     name: str | None = None,
     rich: bool = False,
     font_map: dict[str, str] | None = None,
+    include_hidden: bool = True,
 ) -> dict[str, Any]:
     """Convert one deck, given as its bytes or its path, into a record that
     never raises for the deck's sake: the keys of a report line plus
@@ -114,18 +130,18 @@ def convert_record(
     def keep(content: str | bytes) -> None:
         record["content"] = content
 
+    options = _Options(rich, font_map, include_hidden)
     if isinstance(source, (bytes, bytearray, memoryview)):
         data = bytes(source)
-        return _fill(record, lambda: _core.open_bytes(data), to, rich, font_map, keep)
-    return _fill(record, lambda: _open_file(source), to, rich, font_map, keep)
+        return _fill(record, lambda: _core.open_bytes(data), to, options, keep)
+    return _fill(record, lambda: _open_file(source), to, options, keep)
 
 
 def _fill(
     record: dict[str, Any],
     open_deck: Callable[[], _core.Presentation],
     to: str,
-    rich: bool,
-    font_map: dict[str, str] | None,
+    options: _Options,
     deliver: Callable[[str | bytes], None],
 ) -> dict[str, Any]:
     """Convert the deck `open_deck` returns, hand the content to `deliver`
@@ -134,7 +150,7 @@ def _fill(
     try:
         deck = open_deck()
         record["slides"] = deck.slide_count
-        content, record["degradations"] = _export(deck, to, rich, font_map)
+        content, record["degradations"] = _export(deck, to, options)
         del deck  # the model's memory goes before the output is written
         deliver(content)
         record["status"] = "converted"
@@ -260,8 +276,7 @@ def _convert_file(
     output: Path,
     to: str,
     force: bool,
-    rich: bool,
-    font_map: dict[str, str] | None,
+    options: _Options,
     claimed: bool,
 ) -> dict[str, Any]:
     record = _new_record(os.fsdecode(source))
@@ -273,9 +288,7 @@ def _convert_file(
     if not force and _exists(output):
         record["status"] = "skipped"
         return record
-    return _fill(
-        record, lambda: _open_file(source), to, rich, font_map, lambda content: write_atomically(output, content)
-    )
+    return _fill(record, lambda: _open_file(source), to, options, lambda content: write_atomically(output, content))
 
 
 def default_jobs() -> int:
@@ -296,18 +309,21 @@ def convert_many(
     force: bool = False,
     rich: bool = False,
     font_map: dict[str, str] | None = None,
+    include_hidden: bool = True,
 ) -> Iterator[dict[str, Any]]:
     """Convert every deck in `paths` (files, and folders walked for .pptx)
     into `out_dir`, mirroring each folder's tree, on `jobs` threads (default:
     the CPU count).  Yields one record per deck as it finishes: input,
     output, status ("converted", "skipped" or "failed"), error_class,
     error, degradations, slides, seconds.  Existing outputs are skipped
-    unless `force`; outputs are written atomically.  Closing the generator
+    unless `force`; outputs are written atomically.  `include_hidden=False`
+    leaves hidden slides out of PDF outputs.  Closing the generator
     early waits for the decks in flight and starts no others."""
     _check_format(to)
     workers = jobs if jobs is not None else default_jobs()
     if workers < 1:
         raise ValueError(f"jobs must be at least 1, got {workers}")
+    options = _Options(rich, font_map, include_hidden)
     pairs = plan(paths, to, out_dir)
     claimed: set[Path] = set()
     # A bounded window of decks in flight keeps memory flat however long
@@ -320,7 +336,7 @@ def convert_many(
                 key = Path(os.path.abspath(output))
                 taken = key in claimed
                 claimed.add(key)
-                in_flight.append(pool.submit(_convert_file, source, output, to, force, rich, font_map, taken))
+                in_flight.append(pool.submit(_convert_file, source, output, to, force, options, taken))
                 if len(in_flight) >= window:
                     yield from _take_finished(in_flight)
             while in_flight:

@@ -1,5 +1,5 @@
 import os
-from typing import Literal, TypedDict
+from typing import Literal, NotRequired, TypedDict
 
 class RunDict(TypedDict):
     text: str
@@ -38,6 +38,7 @@ Rect = tuple[int, int, int, int]
 RectPoints = tuple[float, float, float, float]
 
 class TextShapeDict(TypedDict):
+    hidden: NotRequired[Literal[True]]  # only on shapes hidden with cNvPr hidden="1"
     kind: Literal["text"]
     rect: Rect | None
     rect_points: RectPoints | None
@@ -45,6 +46,7 @@ class TextShapeDict(TypedDict):
     text: str
 
 class AutoShapeDict(TypedDict):
+    hidden: NotRequired[Literal[True]]  # only on shapes hidden with cNvPr hidden="1"
     kind: Literal["auto"]
     rect: Rect | None
     rect_points: RectPoints | None
@@ -57,6 +59,7 @@ class AutoShapeDict(TypedDict):
     text: str | None
 
 class ConnectorShapeDict(TypedDict):
+    hidden: NotRequired[Literal[True]]  # only on shapes hidden with cNvPr hidden="1"
     kind: Literal["connector"]
     rect: Rect | None
     rect_points: RectPoints | None
@@ -67,6 +70,7 @@ class ConnectorShapeDict(TypedDict):
     stroke_dash: str | None
 
 class PictureShapeDict(TypedDict):
+    hidden: NotRequired[Literal[True]]  # only on shapes hidden with cNvPr hidden="1"
     kind: Literal["picture"]
     rect: Rect | None
     rect_points: RectPoints | None
@@ -75,16 +79,19 @@ class PictureShapeDict(TypedDict):
     image_bytes_len: int
 
 class GroupShapeDict(TypedDict):
+    hidden: NotRequired[Literal[True]]  # only on shapes hidden with cNvPr hidden="1"
     kind: Literal["group"]
     children: list[ShapeDict]
 
 class PlaceholderShapeDict(TypedDict):
+    hidden: NotRequired[Literal[True]]  # only on shapes hidden with cNvPr hidden="1"
     kind: Literal["placeholder"]
     rect: Rect | None
     rect_points: RectPoints | None
     uri: str | None
 
 class TableShapeDict(TypedDict):
+    hidden: NotRequired[Literal[True]]  # only on shapes hidden with cNvPr hidden="1"
     kind: Literal["table"]
     rect: Rect | None
     rect_points: RectPoints | None
@@ -141,13 +148,15 @@ class Presentation:
         heads the slide, charts, SmartArt and pictures are added as for
         to_text, and the text is escaped so that a CommonMark renderer shows
         it as written."""
-    def to_pdf(self, *, font_map: dict[str, str] | None = None) -> bytes: ...
+    def to_pdf(self, *, font_map: dict[str, str] | None = None, include_hidden: bool = True) -> bytes: ...
     def _pdf_with_degradations(
-        self, *, font_map: dict[str, str] | None = None
+        self, *, font_map: dict[str, str] | None = None, include_hidden: bool = True
     ) -> tuple[bytes, list[tuple[str, str]]]:
         """to_pdf without warnings: the PDF and one (kind, message) pair per
         degradation kind, for converters running on several threads."""
-    def save_pdf(self, path: str | os.PathLike[str], *, font_map: dict[str, str] | None = None) -> None: ...
+    def save_pdf(
+        self, path: str | os.PathLike[str], *, font_map: dict[str, str] | None = None, include_hidden: bool = True
+    ) -> None: ...
 
 class Slide:
     @property
@@ -160,4 +169,7 @@ class Slide:
     def text(self) -> str: ...
     @property
     def notes(self) -> str | None: ...
+    @property
+    def hidden(self) -> bool:
+        """True for a slide hidden from the slide show (show="0")."""
     def shapes(self) -> list[ShapeDict]: ...

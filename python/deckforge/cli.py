@@ -68,7 +68,7 @@ def _pdf(args: argparse.Namespace) -> int:
     # collect them whatever the interpreter's warning filters say.
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
-        deck.save_pdf(output, font_map=font_map)
+        deck.save_pdf(output, font_map=font_map, include_hidden=not args.skip_hidden)
     for warning in caught:
         print(f"warning: {warning.message}", file=sys.stderr)
     return 0
@@ -136,7 +136,13 @@ def _convert_many(args: argparse.Namespace) -> int:
     interrupted = False
     try:
         records = _convert.convert_many(
-            args.inputs, to=args.to, out_dir=args.output, jobs=args.jobs, force=args.force, rich=args.rich
+            args.inputs,
+            to=args.to,
+            out_dir=args.output,
+            jobs=args.jobs,
+            force=args.force,
+            rich=args.rich,
+            include_hidden=not args.skip_hidden,
         )
         for record in records:
             counts[record["status"]] += 1
@@ -161,6 +167,9 @@ def _convert_many(args: argparse.Namespace) -> int:
     if interrupted:
         return 130
     return 1 if counts["failed"] else 0
+
+
+_SKIP_HIDDEN_HELP = "leave slides hidden from the slide show out of the PDF"
 
 
 def build_parser() -> argparse.ArgumentParser:
@@ -195,6 +204,7 @@ def build_parser() -> argparse.ArgumentParser:
         metavar="FAMILY=VALUE",
         help="draw FAMILY with a font file or another family; repeat for several families",
     )
+    pdf.add_argument("--skip-hidden", action="store_true", help=_SKIP_HIDDEN_HELP)
     pdf.set_defaults(run=_pdf)
     ocr = commands.add_parser(
         "ocr", help="recognise the text of an image: one line per text line (text, box x0,y0,x1,y1, confidence)"
@@ -215,6 +225,7 @@ def build_parser() -> argparse.ArgumentParser:
     )
     convert.add_argument("--force", action="store_true", help="convert again when the output exists")
     convert.add_argument("--rich", action="store_true", help="the rich form of the md and txt exports")
+    convert.add_argument("--skip-hidden", action="store_true", help=_SKIP_HIDDEN_HELP + " (pdf only)")
     convert.add_argument(
         "--report",
         metavar="FILE",

@@ -39,6 +39,9 @@ public:
     const std::vector<image::ImageRecord>& images() const;
     std::vector<Degradation>& degradations();
     ExportTimings& timings();
+    // Registers a drawing that pages show through draw::Form items.
+    std::uint32_t add_form(SharedForm form);
+    const std::vector<SharedForm>& forms() const;
 
     // Loads a face once per document (the last-resort copy when it does not
     // parse) and returns its used-font index.

@@ -42,7 +42,9 @@ std::string to_unicode_cmap(const GlyphUse& use);
 
 // The whole document. When given, `timings` gains the time spent subsetting
 // fonts, encoding images and everything else (content streams and saving).
+// `forms` are the drawings that draw::Form items show.
 pdf::Result<std::string> emit_pdf(const std::vector<DrawPage>& pages, std::span<const UsedFont> fonts,
-                                  std::span<const image::ImageRecord> images, ExportTimings* timings = nullptr);
+                                  std::span<const image::ImageRecord> images, ExportTimings* timings = nullptr,
+                                  std::span<const SharedForm> forms = {});
 
 }  // namespace deckforge::typeset

@@ -117,12 +117,19 @@ struct Group {
     std::optional<std::vector<PathSegment>> clip;
     friend bool operator==(const Group&, const Group&) = default;
 };
+// A drawing registered once with the document (add_form) and shown on any
+// number of pages, written once to the file. Its items are in page
+// coordinates; a form inside a form draws nothing.
+struct Form {
+    std::uint32_t form = 0;
+    friend bool operator==(const Form&, const Form&) = default;
+};
 }  // namespace draw
 
 struct DrawItem {
     // Alternatives in the order of the item kinds.
     using Value = std::variant<draw::Text, draw::FillRect, draw::StrokeRect, draw::Line, draw::FillCircle,
-                               draw::Image, draw::Path, draw::Group>;
+                               draw::Image, draw::Path, draw::Group, draw::Form>;
     Value value;
 
     DrawItem() = default;
@@ -131,6 +138,14 @@ struct DrawItem {
     DrawItem(T&& v) : value(std::forward<T>(v)) {}
 
     friend bool operator==(const DrawItem&, const DrawItem&) = default;
+};
+
+// The items of a shared form, laid out on a page of the given size; a size
+// that is not finite and positive stands for 595.32, as a page's does.
+struct SharedForm {
+    std::vector<DrawItem> items;
+    double page_width = 0.0;
+    double page_height = 0.0;
 };
 
 // A width or height that is not finite and positive stands for 595.32.

@@ -45,6 +45,7 @@ struct DocumentContext::State {
     FontResolver resolver;
     std::vector<UsedFont> fonts;
     std::vector<image::ImageRecord> images;
+    std::vector<SharedForm> forms;
     std::vector<Degradation> degradations;
     ExportTimings timings;
 
@@ -92,6 +93,11 @@ const std::vector<UsedFont>& DocumentContext::fonts() const { return state_->fon
 std::vector<image::ImageRecord>& DocumentContext::images() { return state_->images; }
 const std::vector<image::ImageRecord>& DocumentContext::images() const { return state_->images; }
 std::vector<Degradation>& DocumentContext::degradations() { return state_->degradations; }
+std::uint32_t DocumentContext::add_form(SharedForm form) {
+    state_->forms.push_back(std::move(form));
+    return static_cast<std::uint32_t>(state_->forms.size() - 1);
+}
+const std::vector<SharedForm>& DocumentContext::forms() const { return state_->forms; }
 ExportTimings& DocumentContext::timings() { return state_->timings; }
 
 std::uint32_t DocumentContext::use_face(FaceId face) {

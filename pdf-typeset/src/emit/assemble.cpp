@@ -34,24 +34,28 @@ constexpr std::string_view skeleton =
 
 double page_dimension(double value) { return std::isfinite(value) && value > 0.0 ? value : fallback_page_size; }
 
+// What one content stream (a page's or a form's) names in its resources.
 struct PageUsage {
     std::set<std::uint32_t> fonts;
     std::set<std::uint32_t> images;
+    std::set<std::uint32_t> forms;
     std::set<OpacityKey> opacity;
 };
 
 struct Usage {
     std::vector<PageUsage> pages;
+    std::vector<PageUsage> forms;
     std::vector<GlyphUse> glyphs;  // per font
     std::vector<bool> font_used;
 };
 
 class UsageWalker {
 public:
-    UsageWalker(Usage& usage, std::span<const UsedFont> fonts, std::size_t image_count)
-        : usage_(usage), fonts_(fonts), image_count_(image_count) {}
+    UsageWalker(Usage& usage, std::span<const UsedFont> fonts, std::size_t image_count, std::size_t form_count)
+        : usage_(usage), fonts_(fonts), image_count_(image_count), form_count_(form_count) {}
 
-    void walk(const std::vector<DrawItem>& items, PageUsage& page) {
+    // `in_form`: forms inside forms are not drawn, so they use nothing.
+    void walk(const std::vector<DrawItem>& items, PageUsage& page, bool in_form = false) {
         for (const auto& item : items) {
             if (const auto* text = std::get_if<draw::Text>(&item.value)) {
                 if (text->font >= fonts_.size()) continue;
@@ -69,7 +73,9 @@ public:
                 const auto pair = opacity_pair(*path);
                 if ((path->fill || path->stroke) && !is_opaque(pair)) page.opacity.insert(opacity_key(pair));
             } else if (const auto* group = std::get_if<draw::Group>(&item.value)) {
-                walk(group->children, page);
+                walk(group->children, page, in_form);
+            } else if (const auto* form = std::get_if<draw::Form>(&item.value)) {
+                if (!in_form && form->form < form_count_) page.forms.insert(form->form);
             }
         }
     }
@@ -78,7 +84,17 @@ private:
     Usage& usage_;
     std::span<const UsedFont> fonts_;
     std::size_t image_count_;
+    std::size_t form_count_;
 };
+
+// Removes the Form items of a form's own items, which it cannot show.
+std::vector<DrawItem> without_forms(std::vector<DrawItem> items) {
+    std::erase_if(items, [](const DrawItem& item) { return std::holds_alternative<draw::Form>(item.value); });
+    for (DrawItem& item : items) {
+        if (auto* group = std::get_if<draw::Group>(&item.value)) group->children = without_forms(std::move(group->children));
+    }
+    return items;
+}
 
 Object image_object(const image::ImageRecord& record) {
     Dictionary dict;
@@ -108,21 +124,57 @@ Object image_object(const image::ImageRecord& record) {
     return pdf::Stream{std::move(dict), record.data};
 }
 
+void add_named_references(Dictionary& dict, std::string_view prefix, const std::set<std::uint32_t>& indices,
+                          const std::map<std::uint32_t, Reference>& references) {
+    for (const auto index : indices) dict.set(std::string(prefix) + std::to_string(index), references.at(index));
+}
+
 Dictionary named_references(std::string_view prefix, const std::set<std::uint32_t>& indices,
                             const std::map<std::uint32_t, Reference>& references) {
     Dictionary dict;
-    for (const auto index : indices) dict.set(std::string(prefix) + std::to_string(index), references.at(index));
+    add_named_references(dict, prefix, indices, references);
     return dict;
 }
 
+// The references a content stream's resources hold, by kind.
+struct ResourceRefs {
+    std::map<std::uint32_t, Reference> fonts;
+    std::map<std::uint32_t, Reference> images;
+    std::map<std::uint32_t, Reference> forms;
+    std::map<std::uint32_t, Reference> states;
+    const OpacityStates* state_numbers = nullptr;
+};
+
+Dictionary resources_of(const PageUsage& used, const ResourceRefs& refs) {
+    Dictionary resources;
+    if (!used.fonts.empty()) resources.set("Font", named_references("F", used.fonts, refs.fonts));
+    if (!used.images.empty() || !used.forms.empty()) {
+        Dictionary objects = named_references("Im", used.images, refs.images);
+        add_named_references(objects, "Fm", used.forms, refs.forms);
+        resources.set("XObject", std::move(objects));
+    }
+    if (!used.opacity.empty()) {
+        std::set<std::uint32_t> numbers;
+        for (const auto& key : used.opacity) numbers.insert(refs.state_numbers->at(key));
+        resources.set("ExtGState", named_references("GS", numbers, refs.states));
+    }
+    return resources;
+}
+
 pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<const UsedFont> fonts,
-                                  std::span<const image::ImageRecord> images, ExportTimings& spent) {
+                                  std::span<const image::ImageRecord> images, std::span<const SharedForm> forms,
+                                  ExportTimings& spent) {
     Usage usage;
     usage.pages.resize(pages.size());
+    usage.forms.resize(forms.size());
     usage.glyphs.resize(fonts.size());
     usage.font_used.assign(fonts.size(), false);
-    UsageWalker walker(usage, fonts, images.size());
+    UsageWalker walker(usage, fonts, images.size(), forms.size());
     for (std::size_t i = 0; i < pages.size(); ++i) walker.walk(pages[i].items, usage.pages[i]);
+    // A form no page shows is left out, so only the shown ones count.
+    std::set<std::uint32_t> shown_forms;
+    for (const auto& page : usage.pages) shown_forms.insert(page.forms.begin(), page.forms.end());
+    for (const auto index : shown_forms) walker.walk(forms[index].items, usage.forms[index], true);
 
     auto document = pdf::Document::open(std::make_shared<const std::string>(skeleton), true);
     if (!document) return std::unexpected(document.error());
@@ -140,6 +192,7 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
 
     std::set<OpacityKey> all_pairs;
     for (const auto& page : usage.pages) all_pairs.insert(page.opacity.begin(), page.opacity.end());
+    for (const auto& form : usage.forms) all_pairs.insert(form.opacity.begin(), form.opacity.end());
     OpacityStates state_numbers;
     std::map<std::uint32_t, Reference> state_refs;
     for (const auto& key : all_pairs) {
@@ -156,6 +209,7 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
 
     std::set<std::uint32_t> all_images;
     for (const auto& page : usage.pages) all_images.insert(page.images.begin(), page.images.end());
+    for (const auto& form : usage.forms) all_images.insert(form.images.begin(), form.images.end());
     std::map<std::uint32_t, Reference> image_refs;
     {
         PhaseTimer timer(spent.images);
@@ -166,24 +220,32 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
         }
     }
 
+    ResourceRefs refs{std::move(font_refs), std::move(image_refs), {}, std::move(state_refs), &state_numbers};
+    for (const auto index : shown_forms) {
+        const SharedForm& form = forms[index];
+        const double height = page_dimension(form.page_height);
+        Dictionary dict;
+        dict.set("Type", pdf_name("XObject"));
+        dict.set("Subtype", pdf_name("Form"));
+        // The form draws in page space, so the page's box bounds it.
+        dict.set("BBox", Array{Object(0.0), Object(0.0), Object(page_dimension(form.page_width)), Object(height)});
+        dict.set("Resources", resources_of(usage.forms[index], refs));
+        const auto ref = document->add_object(
+            pdf::Stream{std::move(dict), emit_page_content(without_forms(form.items), height, fonts, state_numbers)});
+        if (!ref) return std::unexpected(ref.error());
+        refs.forms.emplace(index, *ref);
+    }
+
     Array kids;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const DrawPage& page = pages[i];
-        const PageUsage& used = usage.pages[i];
         const double width = page_dimension(page.width);
         const double height = page_dimension(page.height);
         const auto content = document->add_object(
             pdf::Stream{Dictionary{}, emit_page_content(page.items, height, fonts, state_numbers)});
         if (!content) return std::unexpected(content.error());
 
-        Dictionary resources;
-        if (!used.fonts.empty()) resources.set("Font", named_references("F", used.fonts, font_refs));
-        if (!used.images.empty()) resources.set("XObject", named_references("Im", used.images, image_refs));
-        if (!used.opacity.empty()) {
-            std::set<std::uint32_t> numbers;
-            for (const auto& key : used.opacity) numbers.insert(state_numbers.at(key));
-            resources.set("ExtGState", named_references("GS", numbers, state_refs));
-        }
+        Dictionary resources = resources_of(usage.pages[i], refs);
         Dictionary page_dict;
         page_dict.set("Type", pdf_name("Page"));
         page_dict.set("Parent", Reference{2, 0});
@@ -206,14 +268,15 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
 }  // namespace
 
 pdf::Result<std::string> emit_pdf(const std::vector<DrawPage>& pages, std::span<const UsedFont> fonts,
-                                  std::span<const image::ImageRecord> images, ExportTimings* timings) {
+                                  std::span<const image::ImageRecord> images, ExportTimings* timings,
+                                  std::span<const SharedForm> forms) {
     ExportTimings unused;
     ExportTimings& spent = timings != nullptr ? *timings : unused;
     const double nested_before = spent.subsetting + spent.images;
     double total = 0.0;
     auto result = [&] {
         PhaseTimer timer(total);
-        return assemble(pages, fonts, images, spent);
+        return assemble(pages, fonts, images, forms, spent);
     }();
     // Whatever was not subsetting or image encoding went to content streams and saving.
     spent.save += total - (spent.subsetting + spent.images - nested_before);

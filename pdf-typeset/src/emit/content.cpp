@@ -182,6 +182,11 @@ private:
         }
         op("Q");
     }
+    void write(const draw::Form& form) {
+        out_ += "/Fm";
+        out_ += std::to_string(form.form);
+        op(" Do");
+    }
     void write(const draw::Group& group) {
         op("q");
         if (group.transform) {

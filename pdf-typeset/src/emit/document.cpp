@@ -21,7 +21,7 @@ std::optional<std::uint32_t> add_image(DocumentContext& context, std::span<const
 
 pdf::Result<FinishedDocument> finish_document(DocumentContext context, const std::vector<DrawPage>& pages) {
     ExportTimings& timings = context.timings();
-    auto bytes = emit_pdf(pages, context.fonts(), context.images(), &timings);
+    auto bytes = emit_pdf(pages, context.fonts(), context.images(), &timings, context.forms());
     if (!bytes) return std::unexpected(bytes.error());
     return FinishedDocument{std::move(*bytes), std::move(context.degradations()), timings};
 }

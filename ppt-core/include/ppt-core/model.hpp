@@ -135,6 +135,9 @@ struct GradientFill {
 };
 struct BlipFill {
     std::string rel_id;
+    // Resolved where the part's relationships are at hand (theme styles).
+    std::optional<std::string> media_name;
+    bool tile = false;  // a:tile: repeated instead of stretched
     friend bool operator==(const BlipFill&, const BlipFill&) = default;
 };
 using Fill = std::variant<SolidFill, NoFill, GradientFill, BlipFill>;
@@ -414,6 +417,7 @@ struct FillBackground {
 };
 struct PictureBackground {
     std::optional<std::string> media_name;
+    bool tile = false;
     friend bool operator==(const PictureBackground&, const PictureBackground&) = default;
 };
 struct ReferenceBackground {
@@ -441,6 +445,9 @@ struct Theme {
     ThemeFonts minor_font;
     std::vector<std::optional<Color>> fill_styles;
     std::vector<Line> line_styles;
+    // bgFillStyleLst, referenced by a background's bgRef idx 1001 and up;
+    // an entry we cannot read is absent and keeps its position.
+    std::vector<std::optional<Fill>> background_fills;
     friend bool operator==(const Theme&, const Theme&) = default;
 };
 
@@ -450,6 +457,9 @@ struct TextShape {
     std::optional<Transform> transform;
     std::optional<Placeholder> placeholder;
     TextBody text_body;
+    // p:style of a shape that paints nothing itself: a placeholder may still
+    // be painted through its references.
+    std::optional<StyleRefs> style_refs = std::nullopt;
 };
 
 struct AutoShape {
@@ -504,10 +514,16 @@ struct GraphicFrameShape {
 struct Shape {
     std::variant<TextShape, AutoShape, ConnectorShape, PictureShape, GroupShape, TableShape, GraphicFrameShape>
         value;
+    // "hidden" of cNvPr: kept in the model and its text, never drawn.
+    bool hidden = false;
 };
 
 // The result of parsing one slide, layout or master part.
 struct ParsedPart {
+    // "show" of a slide's root: false hides the slide.
+    bool hidden = false;
+    // "showMasterSp" of a slide or layout root.
+    std::optional<bool> show_master_shapes;
     std::vector<Shape> shapes;
     std::optional<ColorMap> color_map;
     std::optional<ColorMap> color_map_override;
@@ -517,6 +533,9 @@ struct ParsedPart {
 
 struct SlideRecord {
     std::vector<Shape> shapes;
+    bool hidden = false;  // show="0"
+    // showMasterSp: false hides the layout's and the master's artwork.
+    std::optional<bool> show_master_shapes;
     std::optional<ColorMap> color_map_override;
     Background background;
     std::optional<std::string> layout_name;
@@ -528,6 +547,8 @@ struct SlideRecord {
 
 struct LayoutRecord {
     std::vector<Shape> shapes;
+    // showMasterSp: false hides the master's artwork.
+    std::optional<bool> show_master_shapes;
     std::optional<ColorMap> color_map_override;
     Background background;
     std::optional<std::string> master_name;
@@ -607,11 +628,13 @@ private:
 struct RenderSources {
     struct Part {
         std::string xml;
+        // The part's relationships, which its pictures resolve through.
+        std::optional<std::string> rels;
         std::optional<std::string> parent;
     };
     std::map<std::string, Part, std::less<>> layouts;
     std::map<std::string, Part, std::less<>> masters;
-    std::map<std::string, std::string, std::less<>> themes;
+    std::map<std::string, Part, std::less<>> themes;
 };
 
 struct PresentationModel {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "ppt-core/drawing_values.hpp"
 #include "ppt-core/model.hpp"
 
 namespace deckforge {
@@ -37,7 +38,7 @@ using ResolvedFill = std::variant<NoColor, SolidColor, GradientColor>;
 
 struct ResolvedLine {
     std::optional<std::int64_t> width;
-    std::optional<std::string> dash;
+    LineDash dash = LineDash::Solid;
     std::optional<ResolvedColor> color;
     friend bool operator==(const ResolvedLine&, const ResolvedLine&) = default;
 };

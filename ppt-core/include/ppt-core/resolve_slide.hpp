@@ -182,17 +182,37 @@ struct ResolvedShape {
 struct NoResolvedBackground {};
 struct SolidBackground {
     ResolvedColor color;
-    bool from_gradient = false;  // a gradient reduced to its first stop
+    bool from_gradient = false;  // a gradient reduced to the average of its stops
 };
 struct PictureBackgroundRef {
     std::string media_name;
+    bool tile = false;  // repeated at its own size instead of stretched
 };
 using ResolvedBackground = std::variant<NoResolvedBackground, SolidBackground, PictureBackgroundRef>;
 
+// Something resolution could not do faithfully, for the renderer to report.
+struct ResolveNote {
+    std::string tag;
+    std::string message;
+};
+
+// The artwork of a master or layout that shows behind a slide: its shapes
+// that are not placeholders, resolved in the slide's colours.
+struct ResolvedLayer {
+    // Equal keys mean equal drawings, so slides may share one: the part, the
+    // colour map, and the slide number when the artwork prints it.
+    std::string key;
+    std::vector<ResolvedShape> shapes;
+};
+
 struct ResolvedSlide {
+    // Drawn over the background in order (master, then layout), under the
+    // slide's own shapes.
+    std::vector<ResolvedLayer> layers;
     std::vector<ResolvedShape> shapes;  // drawing order
     ResolvedBackground background;
     std::size_t slide_number = 0;  // 1-based
+    std::vector<ResolveNote> notes;
 };
 
 // "obj", "body", "subTitle" and an absent type match as "body"; "ctrTitle"

@@ -21,11 +21,17 @@ struct RenderedPdf {
     typeset::ExportTimings timings;
 };
 
+struct RenderOptions {
+    // False leaves hidden slides (show="0") out of the document.
+    bool include_hidden = true;
+};
+
 // font_map: requested family -> a font file path or a substitute family,
 // applied in ascending key order. Fails only when the document cannot be
 // assembled (kind Render, the page builder's message).
 CoreResult<RenderedPdf> render_presentation(const SlideData& slides, const MediaMap& media,
                                             const RenderContext& context,
-                                            const std::map<std::string, std::string>& font_map);
+                                            const std::map<std::string, std::string>& font_map,
+                                            const RenderOptions& options = {});
 
 }  // namespace deckforge::render
