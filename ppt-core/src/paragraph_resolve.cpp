@@ -166,6 +166,17 @@ void take_paragraph_format(ResolvedParagraph& out, ParagraphProperties&& merged,
     if (merged.default_tab_size && *merged.default_tab_size > 0) out.default_tab_size = *merged.default_tab_size;
 }
 
+// A shape style's text colour (fontRef) stands above the colours the shape
+// inherits (master styles, counterparts, the presentation default), as
+// presentation programs draw a default shape's white text, but below what the
+// shape, its paragraph or its run says itself. The shape's own list style is
+// the chain's last entry.
+bool colour_set_by_the_shape(const ListStyleChain& chain, const Paragraph& paragraph) {
+    if (paragraph.properties && paragraph.properties->default_run.color) return true;
+    if (chain.empty() || chain.back() == nullptr) return false;
+    return level_properties({chain.back()}, paragraph.level).default_run.color.has_value();
+}
+
 }  // namespace
 
 std::vector<ResolvedParagraph> resolve_paragraphs(const std::vector<Paragraph>& paragraphs,
@@ -175,6 +186,7 @@ std::vector<ResolvedParagraph> resolve_paragraphs(const std::vector<Paragraph>& 
     out.reserve(paragraphs.size());
     for (const Paragraph& paragraph : paragraphs) {
         ParagraphProperties merged = level_properties(chain, paragraph.level);
+        if (fallback.color && !colour_set_by_the_shape(chain, paragraph)) merged.default_run.color.reset();
         if (paragraph.properties) merge_paragraph_properties(merged, *paragraph.properties);
         // The paragraph's own "algn" is what the file says last.
         if (paragraph.align) merged.align = paragraph.align;

@@ -577,6 +577,34 @@ TEST(ResolveSlide, RunColours) {
     }
 }
 
+TEST(ResolveSlide, StyleTextColourStandsAboveInheritedListStyles) {
+    RunProperties inherited;
+    inherited.color = scheme("tx1");
+    RunProperties own_style;
+    own_style.color = scheme("accent2");
+    struct Case {
+        const char* name;
+        bool own_list_style;
+        std::optional<ResolvedColor> expected;
+    };
+    const Case cases[] = {
+        {"over the master's other style", false, kAccent1},
+        {"under the shape's own list style", true, kAccent2},
+    };
+    for (const Case& c : cases) {
+        Deck deck;
+        deck.text_styles().other.levels[0] = level_with(inherited);
+        AutoShape shape;
+        shape.style_refs = StyleRefs{{}, {}, {}, FontRef{"minor", scheme("accent1")}};
+        ListStyle own;
+        own.levels[0] = level_with(own_style);
+        shape.text_body = body_of({paragraph(0, {run("x")})}, c.own_list_style ? std::optional(own) : std::nullopt);
+        deck.slide.shapes = {Shape{shape}};
+        const ResolvedSlide resolved = deck.resolve();
+        EXPECT_EQ(first_run(*shape_as<ResolvedAutoShape>(resolved, 0).body).color, c.expected) << c.name;
+    }
+}
+
 TEST(ResolveSlide, FillLineAndGeometryAreOwnOrInheritedOrFromStyle) {
     Deck deck;
     AutoShape layout_shape;
