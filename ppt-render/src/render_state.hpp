@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf-typeset/context.hpp"
@@ -29,8 +29,6 @@ struct RenderState {
     const MediaMap* media = nullptr;
     std::map<std::string, CachedImage> image_cache;
     bool vertical_text_reported = false;
-    // Tags of the resolution notes already reported in this export.
-    std::set<std::string> reported_notes;
     // Layer key -> its shared form; nothing when the layer draws nothing.
     std::map<std::string, std::optional<std::uint32_t>> layer_forms;
 };
@@ -65,5 +63,8 @@ inline typeset::PageRgb page_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 }
 
 using Items = std::vector<typeset::DrawItem>;
+
+// Raises FeatureDegraded with `tag` unless this export already has one.
+void report_feature_once(RenderState& state, std::string_view tag, std::string_view message);
 
 }  // namespace deckforge::render

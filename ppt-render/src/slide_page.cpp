@@ -38,11 +38,7 @@ typeset::DrawPage render_slide(typeset::DocumentContext& context, RenderState& s
     typeset::DrawPage page;
     page.width = size.width;
     page.height = size.height;
-    for (const ResolveNote& note : slide.notes) {
-        if (state.reported_notes.insert(note.tag).second) {
-            state.degradations.push_back({typeset::degrade::FeatureDegraded{note.tag, note.message}});
-        }
-    }
+    for (const ResolveNote& note : slide.notes) report_feature_once(state, note.tag, note.message);
     render_background(context, state, slide.background, size.width, size.height, page.items);
     for (const ResolvedLayer& layer : slide.layers) {
         if (const auto form = layer_form(context, state, layer, size)) page.items.emplace_back(typeset::draw::Form{*form});

@@ -1,9 +1,6 @@
 #include "text_box.hpp"
 
-#include <algorithm>
-#include <string>
 #include <utility>
-#include <variant>
 
 namespace deckforge::render {
 namespace {
@@ -21,16 +18,6 @@ PlacedBox inset_box(const PlacedBox& box, const Insets& insets) {
     const auto [x0, x1] = inset_span(box.x0, box.x1, insets.left, insets.right);
     const auto [y0, y1] = inset_span(box.y0, box.y1, insets.top, insets.bottom);
     return {x0, y0, x1, y1};
-}
-
-void report_feature_once(RenderState& state, std::string_view tag, std::string_view message) {
-    const bool reported = std::any_of(state.degradations.begin(), state.degradations.end(), [&](const auto& d) {
-        const auto* feature = std::get_if<typeset::degrade::FeatureDegraded>(&d.payload);
-        return feature != nullptr && feature->tag == tag;
-    });
-    if (!reported) {
-        state.degradations.push_back({typeset::degrade::FeatureDegraded{std::string(tag), std::string(message)}});
-    }
 }
 
 typeset::Anchor frame_anchor(TextAnchor anchor) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "pdf-typeset/flow.hpp"
 #include "ppt-core/resolve_slide.hpp"
@@ -24,8 +23,5 @@ struct Insets {
 PlacedBox inset_box(const PlacedBox& box, const Insets& insets);
 
 typeset::Anchor frame_anchor(TextAnchor anchor);
-
-// Raises FeatureDegraded with `tag` unless this export already has one.
-void report_feature_once(RenderState& state, std::string_view tag, std::string_view message);
 
 }  // namespace deckforge::render
