@@ -251,38 +251,41 @@ std::string color_map_key(const ColorMap& map) {
     return key;
 }
 
-ResolvedLayer resolve_layer(const SlideResolver& resolver, const SlideContext& context, std::string_view part,
-                            const std::vector<Shape>& shapes, std::size_t slide_number) {
+// Appends the layer unless it draws nothing; one the caller already holds
+// is appended by its key alone.
+void add_layer(std::vector<ResolvedLayer>& layers, const SlideResolver& resolver, const SlideContext& context,
+               std::string_view part, const std::vector<Shape>& shapes, const LayerDrawn& drawn) {
     ResolvedLayer layer;
     layer.key = std::string(part) + '|' + color_map_key(context.color_map);
-    if (prints_slide_number(shapes)) layer.key += '|' + std::to_string(slide_number);
-    layer.shapes = resolver.shapes(shapes, 0, true);
-    return layer;
+    if (prints_slide_number(shapes)) layer.key += '|' + std::to_string(context.slide_number);
+    if (!drawn || !drawn(layer.key)) {
+        layer.shapes = resolver.shapes(shapes, 0, true);
+        if (layer.shapes.empty()) return;
+    }
+    layers.push_back(std::move(layer));
 }
 
 // showMasterSp="0" on the slide hides both layers; on the layout, the master's.
 std::vector<ResolvedLayer> resolve_layers(const SlideResolver& resolver, const SlideContext& context,
-                                          const SlideRecord& slide, std::size_t slide_number) {
+                                          const SlideRecord& slide, const LayerDrawn& drawn) {
     std::vector<ResolvedLayer> layers;
     if (!slide.show_master_shapes.value_or(true) || context.layout == nullptr) return layers;
     if (context.master != nullptr && context.layout->show_master_shapes.value_or(true)) {
-        layers.push_back(resolve_layer(resolver, context, "master:" + context.master_name, context.master->shapes,
-                                       slide_number));
+        add_layer(layers, resolver, context, "master:" + context.master_name, context.master->shapes, drawn);
     }
-    layers.push_back(resolve_layer(resolver, context, "layout:" + context.layout_name, context.layout->shapes,
-                                   slide_number));
-    std::erase_if(layers, [](const ResolvedLayer& layer) { return layer.shapes.empty(); });
+    add_layer(layers, resolver, context, "layout:" + context.layout_name, context.layout->shapes, drawn);
     return layers;
 }
 
 }  // namespace
 
-ResolvedSlide resolve_slide(const RenderContext& context, const SlideRecord& slide, std::size_t index) {
+ResolvedSlide resolve_slide(const RenderContext& context, const SlideRecord& slide, std::size_t index,
+                            const LayerDrawn& drawn) {
     const SlideContext slide_context = make_slide_context(context, slide, index + 1);
     const SlideResolver resolver(slide_context);
     ResolvedSlide out;
     out.slide_number = index + 1;
-    out.layers = resolve_layers(resolver, slide_context, slide, out.slide_number);
+    out.layers = resolve_layers(resolver, slide_context, slide, drawn);
     out.shapes = resolver.shapes(slide.shapes, 0);
     out.background = resolve_background(slide_context, slide, out.notes);
     return out;

@@ -720,6 +720,14 @@ TEST(ResolveSlide, TemplateArtworkLayers) {
     deck.master().shapes.push_back(
         text_shape(std::nullopt, Transform{frame(2), std::nullopt}, body_of({paragraph(0, {number})})));
     EXPECT_NE(deck.resolve(0).layers.at(0).key, deck.resolve(1).layers.at(0).key);
+
+    // A layer the caller already holds comes back by its key alone.
+    const std::string key = deck.resolve(0).layers.at(0).key;
+    const ResolvedSlide again =
+        resolve_slide(deck.context, deck.slide, 0, [&](std::string_view drawn) { return drawn == key; });
+    ASSERT_EQ(again.layers.size(), 1U);
+    EXPECT_EQ(again.layers[0].key, key);
+    EXPECT_TRUE(again.layers[0].shapes.empty());
 }
 
 TEST(ResolveSlide, TableCells) {

@@ -1,5 +1,6 @@
 // The PDF export: fonts for this export, one page per slide, then the
 // document. Rendering never fails; only assembling the document can.
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,9 @@ CoreResult<RenderedPdf> render_presentation(const SlideData& slides, const Media
             typeset::PhaseTimer timer(walk);
             for (std::size_t index = 0; index < slides.slides.size(); ++index) {
                 if (slides.slides[index].hidden && !options.include_hidden) continue;
-                const ResolvedSlide slide = resolve_slide(context, slides.slides[index], index);
+                const ResolvedSlide slide =
+                    resolve_slide(context, slides.slides[index], index,
+                                  [&state](std::string_view key) { return state.layer_forms.contains(key); });
                 pages.push_back(render_slide(document, state, slide, size));
             }
         }

@@ -10,7 +10,6 @@
 #include "percent.hpp"
 #include "pdf-typeset/fontres.hpp"
 #include "render_state.hpp"
-#include "text_box.hpp"
 
 namespace deckforge::render {
 namespace {

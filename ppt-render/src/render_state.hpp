@@ -30,7 +30,7 @@ struct RenderState {
     std::map<std::string, CachedImage> image_cache;
     bool vertical_text_reported = false;
     // Layer key -> its shared form; nothing when the layer draws nothing.
-    std::map<std::string, std::optional<std::uint32_t>> layer_forms;
+    std::map<std::string, std::optional<std::uint32_t>, std::less<>> layer_forms;
 };
 
 // EMU of the current shape tree to page points: p = emu / 12700 * scale + d.

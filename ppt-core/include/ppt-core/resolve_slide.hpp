@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -202,7 +204,7 @@ struct ResolvedLayer {
     // Equal keys mean equal drawings, so slides may share one: the part, the
     // colour map, and the slide number when the artwork prints it.
     std::string key;
-    std::vector<ResolvedShape> shapes;
+    std::vector<ResolvedShape> shapes;  // empty when the caller has the drawing
 };
 
 struct ResolvedSlide {
@@ -223,7 +225,13 @@ std::string normalize_placeholder_type(const std::optional<std::string>& type);
 // placeholder shapes, in document order; null when none matches.
 const Shape* find_counterpart(const std::vector<const Shape*>& candidates, const Placeholder& placeholder);
 
-// Resolves slide `index` (0-based) of the presentation for drawing.
-ResolvedSlide resolve_slide(const RenderContext& context, const SlideRecord& slide, std::size_t index);
+// Whether the caller already holds the drawing of the layer with this key.
+using LayerDrawn = std::function<bool(std::string_view key)>;
+
+// Resolves slide `index` (0-based) of the presentation for drawing. A layer
+// that `drawn` already knows keeps its key but not its shapes: every slide
+// of a layout would otherwise resolve the same artwork again.
+ResolvedSlide resolve_slide(const RenderContext& context, const SlideRecord& slide, std::size_t index,
+                            const LayerDrawn& drawn = {});
 
 }  // namespace deckforge
