@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "fill.hpp"
 #include "presets.hpp"
 #include "shape_renderers.hpp"
 #include "stroke.hpp"
@@ -15,19 +16,6 @@ namespace deckforge::render {
 namespace {
 
 constexpr double connector_default_width_pt = 0.75;
-
-typeset::PathFill solid_fill(const ResolvedColor& color) {
-    return {page_rgb(color.r, color.g, color.b), color.alpha.value_or(1.0f), typeset::FillRule::NonZero};
-}
-
-std::optional<typeset::PathFill> path_fill(RenderState& state, const ResolvedFill& fill) {
-    if (const auto* solid = std::get_if<SolidColor>(&fill)) return solid_fill(solid->color);
-    if (const auto* gradient = std::get_if<GradientColor>(&fill)) {
-        state.degradations.push_back({typeset::degrade::GradientDegraded{"gradFill"}});
-        return solid_fill(gradient->color);
-    }
-    return std::nullopt;
-}
 
 bool finite_box(const PlacedBox& box) {
     return std::isfinite(box.x0) && std::isfinite(box.y0) && std::isfinite(box.x1) && std::isfinite(box.y1);
