@@ -18,15 +18,19 @@ scripts, with speaker notes on some slides.  Three producers write them:
 With --fidelity it generates the template-fidelity corpus instead
 (real_decks/fidelity_plan.py): decks whose pages depend on what masters,
 layouts and themes draw, with a manifest.json beside them naming the
-constructs each slide carries.  bench_fidelity.py compares our PDF export of
-it with LibreOffice's.
+constructs each slide carries.  With --shapes it generates the
+shapes-and-paints corpus (real_decks/shapes_plan.py: preset and custom
+geometry, connectors, gradients, picture and pattern fills, transparent
+pictures, table styles, shadows), with its manifest and a deck of 1,000
+preset shapes a slide for timing.  bench_fidelity.py compares our PDF export
+of either with LibreOffice's.
 
 Everything is generated locally from the plans in real_decks/plan.py, the
 same on every run.  Decks are written to bench/.decks/real-r<revision>
 (ignored by git; DECKFORGE_BENCH_CACHE or --cache-dir choose another folder)
 and reused while they exist.
 
-Usage: python bench/make_real_decks.py [--cache-dir DIR] [--list] [--fidelity]
+Usage: python bench/make_real_decks.py [--cache-dir DIR] [--list] [--fidelity | --shapes]
 """
 
 from __future__ import annotations
@@ -43,7 +47,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from make_decks import default_cache_dir  # noqa: E402
-from real_decks import fidelity_deck, impress, office_deck, python_pptx_decks  # noqa: E402
+from real_decks import fidelity_deck, impress, office_deck, python_pptx_decks, shapes_deck, shapes_plan  # noqa: E402
 from real_decks.content import slide_contents  # noqa: E402
 from real_decks.fidelity_plan import CONSTRUCTS, constructs  # noqa: E402
 from real_decks.fidelity_plan import corpus as fidelity_corpus  # noqa: E402
@@ -52,6 +56,7 @@ from real_decks.plan import IMPRESS, OFFICE, PYTHON_PPTX, DeckPlan, corpus  # no
 # Bump when a corpus changes so stale cached decks are not reused.
 CORPUS_REVISION = 3
 FIDELITY_REVISION = 1
+SHAPES_REVISION = 1
 
 BUILDERS = {OFFICE: office_deck.build, PYTHON_PPTX: python_pptx_decks.build}
 
@@ -122,34 +127,71 @@ def fidelity_dir(cache_dir: Path | None = None) -> Path:
     return (cache_dir or default_cache_dir()) / f"fidelity-r{FIDELITY_REVISION}"
 
 
+def shapes_dir(cache_dir: Path | None = None) -> Path:
+    return (cache_dir or default_cache_dir()) / f"shapes-r{SHAPES_REVISION}"
+
+
+def _generate(folder: Path, plans: list, build, log) -> list[Path]:
+    """The plans' decks in `folder`, building the missing ones (through a
+    partial file, so that an interrupted run leaves no half deck behind)."""
+    folder.mkdir(parents=True, exist_ok=True)
+    start, made, paths = time.perf_counter(), 0, []
+    for plan in plans:
+        path = folder / f"{plan.name}.pptx"
+        if not path.exists():
+            partial = path.with_name(f"{plan.name}.partial.pptx")
+            build(plan, partial)
+            partial.replace(path)
+            made += 1
+        paths.append(path)
+    if made:
+        log(f"generated {made} decks in {folder} in {time.perf_counter() - start:.0f} s")
+    return paths
+
+
+def _write_manifest(folder: Path, manifest: dict) -> dict:
+    (folder / "manifest.json").write_text(json.dumps(manifest, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+    return manifest
+
+
 def ensure_fidelity_decks(cache_dir: Path | None = None, log=print) -> tuple[Path, dict]:
     """The template-fidelity corpus's folder, with its missing decks generated,
     and its manifest (also written there as manifest.json): per deck its
     file, family and slide size, and per slide its kind, layout, whether it
     is hidden and the constructs it carries."""
     folder = fidelity_dir(cache_dir)
-    folder.mkdir(parents=True, exist_ok=True)
     plans = fidelity_corpus()
-    start, made = time.perf_counter(), 0
-    decks = []
-    for plan in plans:
-        path = folder / f"{plan.name}.pptx"
-        if not path.exists():
-            partial = path.with_name(f"{plan.name}.partial.pptx")
-            fidelity_deck.build(plan, partial)
-            partial.replace(path)
-            made += 1
-        decks.append({
-            "name": plan.name, "file": path.name, "family": plan.family, "size": list(plan.size),
-            "slides": [{"number": number, "kind": slide.kind, "layout": plan.master.layouts[slide.layout].name,
-                        "hidden": slide.hidden, "constructs": constructs(plan, slide)}
-                       for number, slide in enumerate(plan.slides, start=1)],
-        })
-    if made:
-        log(f"generated {made} decks in {folder} in {time.perf_counter() - start:.0f} s")
-    manifest = {"revision": FIDELITY_REVISION, "constructs": CONSTRUCTS, "decks": decks}
-    (folder / "manifest.json").write_text(json.dumps(manifest, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
-    return folder, manifest
+    paths = _generate(folder, plans, fidelity_deck.build, log)
+    decks = [{
+        "name": plan.name, "file": path.name, "family": plan.family, "size": list(plan.size),
+        "slides": [{"number": number, "kind": slide.kind, "layout": plan.master.layouts[slide.layout].name,
+                    "hidden": slide.hidden, "constructs": constructs(plan, slide)}
+                   for number, slide in enumerate(plan.slides, start=1)],
+    } for plan, path in zip(plans, paths)]
+    return folder, _write_manifest(folder, {"revision": FIDELITY_REVISION, "constructs": CONSTRUCTS, "decks": decks})
+
+
+def ensure_shapes_decks(cache_dir: Path | None = None, log=print) -> tuple[Path, dict]:
+    """The shapes-and-paints corpus's folder and manifest, shaped as the
+    template-fidelity one's; its "stress" entry names the deck of 1,000
+    presets a slide and its twin with the slides left empty, which the
+    fidelity bench times apart from the corpus."""
+    folder = shapes_dir(cache_dir)
+    plans = shapes_plan.corpus()
+    stress = [shapes_plan.stress_plan(), shapes_plan.stress_plan(empty=True)]
+    paths = _generate(folder, plans + stress, shapes_deck.build, log)
+
+    def entry(plan, path: Path) -> dict:
+        return {"name": plan.name, "file": path.name, "family": plan.theme.name, "size": list(plan.size),
+                "slides": [{"number": number, "kind": slide.kind, "layout": "Title Slide" if slide.kind == "title"
+                            else "Title Only", "hidden": False, "constructs": list(slide.constructs)}
+                           for number, slide in enumerate(plan.slides, start=1)]}
+
+    decks = [entry(plan, path) for plan, path in zip(plans, paths)]
+    return folder, _write_manifest(folder, {
+        "revision": SHAPES_REVISION, "constructs": shapes_plan.CONSTRUCTS, "decks": decks,
+        "stress": {**entry(stress[0], paths[-2]), "empty_twin": paths[-1].name,
+                   "shapes_per_slide": shapes_plan.STRESS_SHAPES}})
 
 
 def fidelity_summary(manifest: dict) -> str:
@@ -161,6 +203,10 @@ def fidelity_summary(manifest: dict) -> str:
              f"{len(slides) - len(shown)} hidden), {sum(not s['constructs'] for s in shown)} shown slides "
              "with none of the constructs",
              "slides per construct (shown ones but for hidden-slide): " + ", ".join(f"{tag} {n}" for tag, n in counts.items())]
+    if "stress" in manifest:
+        stress = manifest["stress"]
+        lines.append(f"timed apart: {stress['file']} ({len(stress['slides'])} slides of {stress['shapes_per_slide']:,} "
+                     f"presets) and its empty twin {stress['empty_twin']}")
     return "\n".join(lines)
 
 
@@ -186,10 +232,12 @@ def main(argv=None) -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cache-dir", type=Path, default=None)
     parser.add_argument("--list", action="store_true", help="print one line per deck")
-    parser.add_argument("--fidelity", action="store_true", help="generate the template-fidelity corpus instead")
+    corpora = parser.add_mutually_exclusive_group()
+    corpora.add_argument("--fidelity", action="store_true", help="generate the template-fidelity corpus instead")
+    corpora.add_argument("--shapes", action="store_true", help="generate the shapes-and-paints corpus instead")
     args = parser.parse_args(argv)
-    if args.fidelity:
-        folder, manifest = ensure_fidelity_decks(args.cache_dir)
+    if args.fidelity or args.shapes:
+        folder, manifest = (ensure_fidelity_decks if args.fidelity else ensure_shapes_decks)(args.cache_dir)
         if args.list:
             for deck in manifest["decks"]:
                 for slide in deck["slides"]:

@@ -632,40 +632,52 @@ def slide_xml(plan: FidelityPlan, slide: SlidePlan, number: int, frame: Frame, p
 
 # --- the package --------------------------------------------------------------------------
 
-def build(plan: FidelityPlan, target: Path) -> None:
-    parts = Parts()
+def add_template(parts: Parts, master: MasterPlan, frame: Frame, seed: int) -> None:
+    """The package's relationships, the master with its layouts and its
+    theme, and the notes master: all of a deck but its slides and the
+    presentation's own parts."""
     package = parts.package
     package.add("_rels/.rels", rels_xml([
         ("rId2", PACKAGE_RT + "core-properties", "docProps/core.xml"),
         ("rId1", "officeDocument", "ppt/presentation.xml"),
         ("rId3", PACKAGE_RT + "thumbnail", "docProps/thumbnail.jpeg"),
     ]))
-    master = plan.master
-    frame = Frame(master, plan.size)
     master_rels, layout_ids = [], []
     for number, layout in enumerate(master.layouts, start=1):
         rels = [("rId1", "slideMaster", "../slideMasters/slideMaster1.xml")]
-        package.add(f"ppt/slideLayouts/slideLayout{number}.xml", layout_xml(layout, frame, parts, rels, plan.seed),
+        package.add(f"ppt/slideLayouts/slideLayout{number}.xml", layout_xml(layout, frame, parts, rels, seed),
                     CT + "slideLayout+xml")
         package.add(f"ppt/slideLayouts/_rels/slideLayout{number}.xml.rels", rels_xml(rels))
         master_rels.append((f"rId{number}", "slideLayout", f"../slideLayouts/slideLayout{number}.xml"))
         layout_ids.append((2147483649 + number, f"rId{number}"))
     master_rels.append((f"rId{len(master_rels) + 1}", "theme", "../theme/theme1.xml"))
-    package.add("ppt/slideMasters/slideMaster1.xml", master_xml(master, frame, layout_ids, parts, master_rels, plan.seed),
+    package.add("ppt/slideMasters/slideMaster1.xml", master_xml(master, frame, layout_ids, parts, master_rels, seed),
                 CT + "slideMaster+xml")
     package.add("ppt/slideMasters/_rels/slideMaster1.xml.rels", rels_xml(master_rels))
     theme_rels: list = []
-    package.add("ppt/theme/theme1.xml", theme_xml(master.theme, _theme_backgrounds(master, parts, theme_rels, plan.seed)),
+    package.add("ppt/theme/theme1.xml", theme_xml(master.theme, _theme_backgrounds(master, parts, theme_rels, seed)),
                 THEME_CT)
     if theme_rels:
         package.add("ppt/theme/_rels/theme1.xml.rels", rels_xml(theme_rels))
     _add_notes_master(package, theme_number=2)
+
+
+def add_document(package: Package, slide_count: int, size: tuple[int, int], title: str, seed: int) -> None:
+    """presentation.xml and its parts, the thumbnail and the core properties."""
+    _add_presentation(package, [(2147483648, "rId1")], slide_count, size)
+    package.add("docProps/thumbnail.jpeg", media.thumbnail_jpeg(seed), stored=True)
+    package.add("docProps/core.xml", _core_xml(title, seed),
+                "application/vnd.openxmlformats-package.core-properties+xml")
+
+
+def build(plan: FidelityPlan, target: Path) -> None:
+    parts = Parts()
+    frame = Frame(plan.master, plan.size)
+    add_template(parts, plan.master, frame, plan.seed)
+    package = parts.package
     for number, slide in enumerate(plan.slides, start=1):
         rels = [("rId1", "slideLayout", f"../slideLayouts/slideLayout{slide.layout + 1}.xml")]
         package.add(f"ppt/slides/slide{number}.xml", slide_xml(plan, slide, number, frame, parts, rels), CT + "slide+xml")
         package.add(f"ppt/slides/_rels/slide{number}.xml.rels", rels_xml(rels))
-    _add_presentation(package, [(2147483648, "rId1")], len(plan.slides), plan.size)
-    package.add("docProps/thumbnail.jpeg", media.thumbnail_jpeg(plan.seed), stored=True)
-    package.add("docProps/core.xml", _core_xml(plan.name, plan.seed),
-                "application/vnd.openxmlformats-package.core-properties+xml")
+    add_document(package, len(plan.slides), plan.size, plan.name, plan.seed)
     package.write(target)
