@@ -9,6 +9,7 @@
 
 #include "attribute_values.hpp"
 #include "colors.hpp"
+#include "geometry_source.hpp"
 #include "media_resolver.hpp"
 #include "relationships.hpp"
 #include "table.hpp"
@@ -109,6 +110,10 @@ ShapeProperties parse_shape_properties(XmlReader& reader) {
             properties.transform = parse_transform(reader);
         } else if (name == "prstGeom") {
             properties.geometry = parse_preset_geometry(reader);
+        } else if (name == "custGeom") {
+            properties.geometry = Geometry{};
+            properties.geometry.custom = std::make_shared<const geometry::CustomGeometry>(
+                geometry::compile(read_geometry_source(reader), geometry::AdjustMode::Guides).geometry);
         } else if (name == "noFill" || name == "solidFill" || name == "gradFill" || name == "blipFill") {
             if (auto fill = parse_fill(name, reader)) properties.fill = std::move(*fill);
         } else if (name == "ln") {
@@ -265,7 +270,8 @@ private:
             }
         }
         const bool plain_fill = !properties.fill || std::holds_alternative<NoFill>(*properties.fill);
-        if (!properties.geometry.preset && plain_fill && !properties.line) {
+        const bool has_geometry = properties.geometry.preset || properties.geometry.custom;
+        if (!has_geometry && plain_fill && !properties.line) {
             return Shape{TextShape{std::move(properties.transform), std::move(placeholder),
                                    text_body ? std::move(*text_body) : TextBody{}, std::move(style)},
                          hidden};

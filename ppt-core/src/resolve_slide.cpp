@@ -97,7 +97,7 @@ struct Look {
     std::optional<Line> line;
     std::optional<StyleRefs> style_refs;
 
-    bool drawn() const { return geometry.preset || fill || line || style_refs; }
+    bool drawn() const { return geometry.preset || geometry.custom || fill || line || style_refs; }
 };
 
 const AutoShape* as_auto_shape(const Shape* shape) {
@@ -107,7 +107,8 @@ const AutoShape* as_auto_shape(const Shape* shape) {
 Look inherited_look(Look own, const Counterparts& counterparts) {
     for (const AutoShape* source : {as_auto_shape(counterparts.layout), as_auto_shape(counterparts.master)}) {
         if (source == nullptr) continue;
-        if (!own.geometry.preset && source->geometry.preset) own.geometry = source->geometry;
+        const auto has_geometry = [](const Geometry& g) { return g.preset || g.custom; };
+        if (!has_geometry(own.geometry) && has_geometry(source->geometry)) own.geometry = source->geometry;
         if (!own.fill && source->fill) own.fill = source->fill;
         if (!own.line && source->line) own.line = source->line;
         if (!own.style_refs && source->style_refs) own.style_refs = source->style_refs;

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "image_cache.hpp"
-#include "presets.hpp"
+#include "shape_outline.hpp"
 
 namespace deckforge::render {
 namespace {

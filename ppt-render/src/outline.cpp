@@ -24,21 +24,44 @@ EllipsePoint ellipse_point(double cx, double cy, double wr, double hr, double an
 }
 
 void Outline::move(double x, double y) {
-    x_ = x;
-    y_ = y;
+    x_ = start_x_ = x;
+    y_ = start_y_ = y;
     segments_.emplace_back(typeset::seg::MoveTo{x0_ + x, y0_ + y});
 }
 
+void Outline::start_if_needed() {
+    if (segments_.empty()) segments_.emplace_back(typeset::seg::MoveTo{x0_ + x_, y0_ + y_});
+}
+
 void Outline::line(double x, double y) {
+    start_if_needed();
     x_ = x;
     y_ = y;
     segments_.emplace_back(typeset::seg::LineTo{x0_ + x, y0_ + y});
 }
 
-void Outline::close() { segments_.emplace_back(typeset::seg::Close{}); }
+void Outline::curve(double x1, double y1, double x2, double y2, double x3, double y3) {
+    start_if_needed();
+    segments_.emplace_back(typeset::seg::CurveTo{x0_ + x1, y0_ + y1, x0_ + x2, y0_ + y2, x0_ + x3, y0_ + y3});
+    x_ = x3;
+    y_ = y3;
+}
 
-void Outline::arc(double wr, double hr, double start, double sweep) {
-    if (sweep == 0.0) return;
+void Outline::quad(double x1, double y1, double x2, double y2) {
+    constexpr double two_thirds = 2.0 / 3.0;
+    curve(x_ + two_thirds * (x1 - x_), y_ + two_thirds * (y1 - y_), x2 + two_thirds * (x1 - x2),
+          y2 + two_thirds * (y1 - y2), x2, y2);
+}
+
+// A close returns the current point to the start of its subpath.
+void Outline::close() {
+    if (segments_.empty()) return;
+    segments_.emplace_back(typeset::seg::Close{});
+    x_ = start_x_;
+    y_ = start_y_;
+}
+
+ArcSweep parametric_sweep(double wr, double hr, double start, double sweep) {
     const double start_deg = start / angle_units_per_degree;
     const double end_deg = (start + sweep) / angle_units_per_degree;
     const double first = parameter_degrees(wr, hr, start_deg);
@@ -50,7 +73,18 @@ void Outline::arc(double wr, double hr, double start, double sweep) {
         if (sweep > 0 && total <= 0) total += 360.0;
         if (sweep < 0 && total >= 0) total -= 360.0;
     }
-    if (!std::isfinite(total)) return;
+    return {first, total};
+}
+
+void Outline::arc(double wr, double hr, double start, double sweep) {
+    if (sweep == 0.0) return;
+    const ArcSweep arc = parametric_sweep(wr, hr, start, sweep);
+    arc_parametric(wr, hr, arc.first, arc.total);
+}
+
+void Outline::arc_parametric(double wr, double hr, double first, double total) {
+    if (total == 0.0 || !std::isfinite(total) || !std::isfinite(first)) return;
+    start_if_needed();
     const SinCos s0 = sin_cos_degrees(first);
     const double cx = x_ - wr * s0.cos;
     const double cy = y_ - hr * s0.sin;

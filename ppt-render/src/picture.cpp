@@ -7,7 +7,7 @@
 
 #include "image_cache.hpp"
 #include "percent.hpp"
-#include "presets.hpp"
+#include "shape_outline.hpp"
 #include "shape_renderers.hpp"
 #include "transform.hpp"
 

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "group.hpp"
-#include "presets.hpp"
+#include "shape_outline.hpp"
 #include "shape_renderers.hpp"
 
 namespace deckforge::render {
@@ -38,7 +38,8 @@ struct Dispatch {
     void operator()(const ResolvedAutoShape& shape) const {
         render_auto_shape(state, shape, placement, items);
         if (shape.body && shape.transform.frame) {
-            render_text_body(context, state, shape.transform, *shape.body, placement, items);
+            render_text_body(context, state, text_transform(shape.transform, shape.geometry), *shape.body, placement,
+                             items);
         }
     }
     void operator()(const ResolvedConnector& shape) const { render_connector(state, shape, placement, items); }

@@ -1,13 +1,15 @@
-// Auto shapes and connectors: a preset outline with an optional fill and an
-// optional stroke, turned about the box centre when the shape rotates or
-// flips.
+// Auto shapes and connectors: the paths of their geometry with an optional
+// fill and an optional stroke, turned about the box centre when the shape
+// rotates or flips.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "angles.hpp"
 #include "fill.hpp"
-#include "presets.hpp"
+#include "shape_outline.hpp"
 #include "shape_renderers.hpp"
 #include "stroke.hpp"
 #include "transform.hpp"
@@ -45,20 +47,56 @@ bool finite_path(const typeset::draw::Path& path) {
     return finite;
 }
 
+// The fill of a path that asks to be drawn lighter or darker than the
+// shape's: the faces of a cube, the top of a can.
+typeset::PathFill shaded(typeset::PathFill fill, geometry::PathFill mode) {
+    const auto scale = [&](double factor) {
+        fill.color = {fill.color.r * factor, fill.color.g * factor, fill.color.b * factor};
+    };
+    const auto tint = [&](double kept) {
+        fill.color = {1.0 - (1.0 - fill.color.r) * kept, 1.0 - (1.0 - fill.color.g) * kept,
+                      1.0 - (1.0 - fill.color.b) * kept};
+    };
+    switch (mode) {
+        case geometry::PathFill::Darken: scale(0.6); break;
+        case geometry::PathFill::DarkenLess: scale(0.8); break;
+        case geometry::PathFill::Lighten: tint(0.6); break;
+        case geometry::PathFill::LightenLess: tint(0.8); break;
+        default: break;
+    }
+    return fill;
+}
+
+void report_outline_problems(RenderState& state, const ShapeOutline& outline, std::string_view name) {
+    if (!outline.known) state.degradations.push_back({typeset::degrade::UnsupportedPreset{std::string(name)}});
+    if (outline.problems & geometry::UnknownOperator) {
+        report_feature_once(state, "geometry-formula", "几何公式的运算符未知或参数不足;该公式按 0 计");
+    }
+    if (outline.problems & geometry::UndefinedGuide) {
+        report_feature_once(state, "geometry-guide", "几何公式引用了未定义的参考线;按 0 计");
+    }
+    if (outline.problems & geometry::TooLarge) {
+        report_feature_once(state, "geometry-size", "几何的参考线、路径或点数超过上限;超出部分未绘制");
+    }
+}
+
 void draw_outline(RenderState& state, const Transform& transform, const Geometry& geometry,
-                  std::string_view default_preset, std::optional<typeset::PathFill> fill,
-                  std::optional<typeset::PathStroke> stroke, const Placement& placement, Items& items) {
+                  std::string_view default_preset, const std::optional<typeset::PathFill>& fill,
+                  const std::optional<typeset::PathStroke>& stroke, const Placement& placement, Items& items) {
     if (!fill && !stroke) return;
     const PlacedBox box = placed_box(*transform.frame, placement);
-    const std::string_view name = geometry.preset ? std::string_view(*geometry.preset) : default_preset;
-    PresetPath outline = preset_path(name, box, geometry.adjust);
-    typeset::draw::Path path{std::move(outline.segments), std::move(stroke), std::move(fill)};
-    if (!finite_path(path)) return;
-    if (!outline.supported) {
-        state.degradations.push_back({typeset::degrade::UnsupportedPreset{std::string(name)}});
-    }
+    ShapeOutline outline = shape_outline(geometry, default_preset, box, emu_per_point / placement.scale);
+    report_outline_problems(state, outline, geometry.preset ? std::string_view(*geometry.preset) : default_preset);
     Items drawn;
-    drawn.emplace_back(std::move(path));
+    for (OutlinePath& part : outline.paths) {
+        typeset::draw::Path path;
+        if (fill && part.fill != geometry::PathFill::None) path.fill = shaded(*fill, part.fill);
+        if (stroke && part.stroke) path.stroke = stroke;
+        if ((!path.fill && !path.stroke) || part.segments.empty()) continue;
+        path.segments = std::move(part.segments);
+        if (finite_path(path)) drawn.emplace_back(std::move(path));
+    }
+    if (drawn.empty()) return;
     append_rotated(items, std::move(drawn), (box.x0 + box.x1) / 2.0, (box.y0 + box.y1) / 2.0, transform);
 }
 
@@ -86,6 +124,31 @@ void render_connector(RenderState& state, const ResolvedConnector& shape, const 
         stroke.width = connector_default_width_pt * placement.scale;
     }
     draw_outline(state, shape.transform, shape.geometry, "line", std::move(fill), std::move(stroke), placement, items);
+}
+
+Transform text_transform(const Transform& transform, const Geometry& geometry) {
+    if (!transform.frame) return transform;
+    const Rect& frame = *transform.frame;
+    const double w = static_cast<double>(frame.cx), h = static_cast<double>(frame.cy);
+    const PlacedBox text = shape_text_box(geometry, "rect", PlacedBox{0, 0, w, h}, 1.0);
+    if (text.x0 == 0 && text.y0 == 0 && text.x1 == w && text.y1 == h) return transform;
+    // The text rectangle flips and turns with the shape, about its centre;
+    // the text itself is then laid out upright in it and turned by the
+    // shape's rotation as before.
+    double dx = (text.x0 + text.x1 - w) / 2.0, dy = (text.y0 + text.y1 - h) / 2.0;
+    if (transform.flip_h) dx = -dx;
+    if (transform.flip_v) dy = -dy;
+    const SinCos turn = sin_cos_degrees(static_cast<double>(transform.rotation) / angle_units_per_degree);
+    const double cx = static_cast<double>(frame.x) + w / 2.0 + dx * turn.cos - dy * turn.sin;
+    const double cy = static_cast<double>(frame.y) + h / 2.0 + dx * turn.sin + dy * turn.cos;
+    const double tw = std::max(text.width(), 0.0), th = std::max(text.height(), 0.0);
+    constexpr double far = 9e15;  // beyond this EMU no longer round-trips through doubles
+    if (!(std::abs(cx) < far && std::abs(cy) < far && tw < far && th < far)) return transform;
+    Transform out = transform;
+    out.frame = Rect{static_cast<std::int64_t>(std::llround(cx - tw / 2.0)),
+                     static_cast<std::int64_t>(std::llround(cy - th / 2.0)), static_cast<std::int64_t>(std::llround(tw)),
+                     static_cast<std::int64_t>(std::llround(th))};
+    return out;
 }
 
 }  // namespace deckforge::render

@@ -13,6 +13,10 @@ namespace deckforge::render {
 void render_auto_shape(RenderState& state, const ResolvedAutoShape& shape, const Placement& placement, Items& items);
 void render_connector(RenderState& state, const ResolvedConnector& shape, const Placement& placement, Items& items);
 
+// The transform of an auto shape's text: its frame is the geometry's text
+// rectangle placed where the shape's flips and rotation put it.
+Transform text_transform(const Transform& transform, const Geometry& geometry);
+
 // The text body of a text box or auto shape whose transform is `transform`.
 void render_text_body(typeset::DocumentContext& context, RenderState& state, const Transform& transform,
                       const ResolvedBody& body, const Placement& placement, Items& items);

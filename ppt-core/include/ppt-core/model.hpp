@@ -20,6 +20,8 @@
 #include <variant>
 #include <vector>
 
+#include "ppt-core/geometry.hpp"
+
 namespace deckforge {
 
 // An optional value kept on the heap: for large records that are usually
@@ -97,7 +99,13 @@ struct AdjustValue {
 struct Geometry {
     std::optional<std::string> preset;
     std::vector<AdjustValue> adjust;
-    friend bool operator==(const Geometry&, const Geometry&) = default;
+    // a:custGeom, compiled when the part is read; shared by the copies that
+    // resolution makes.
+    std::shared_ptr<const geometry::CustomGeometry> custom;
+    friend bool operator==(const Geometry& a, const Geometry& b) {
+        const bool same_custom = a.custom == b.custom || (a.custom && b.custom && *a.custom == *b.custom);
+        return a.preset == b.preset && a.adjust == b.adjust && same_custom;
+    }
 };
 
 enum class ColorModifierKind : std::uint8_t { LumMod, LumOff, Tint, Shade, Alpha, SatMod };

@@ -1,4 +1,4 @@
-#include "presets.hpp"
+#include "shape_outline.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace deckforge::render {
@@ -42,43 +43,67 @@ std::size_t count_of(const std::vector<PathSegment>& segments) {
     return std::ranges::count_if(segments, [](const PathSegment& s) { return std::holds_alternative<T>(s); });
 }
 
-TEST(PresetPath, EveryDrawnPresetStartsWithMoveAndClosesUnlessOpen) {
-    const struct {
-        const char* name;
-        bool open;
-    } cases[] = {
-        {"rect", false}, {"roundRect", false}, {"line", true}, {"straightConnector1", true},
-        {"bentConnector2", true}, {"bentConnector3", true}, {"ellipse", false}, {"arc", true},
-        {"pie", false}, {"chord", false}, {"donut", false}, {"triangle", false}, {"rtTriangle", false},
-        {"diamond", false}, {"parallelogram", false}, {"trapezoid", false}, {"pentagon", false},
-        {"hexagon", false}, {"octagon", false}, {"plus", false}, {"star4", false}, {"star5", false},
-        {"star6", false}, {"chevron", false}, {"homePlate", false}, {"rightArrow", false},
-        {"leftArrow", false}, {"upArrow", false}, {"downArrow", false}, {"leftRightArrow", false},
-        {"flowChartProcess", false}, {"flowChartDecision", false}, {"flowChartTerminator", false},
-        {"flowChartData", false}, {"wedgeRectCallout", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const PresetPath path = preset_path(c.name, box, {});
-        EXPECT_TRUE(path.supported);
-        ASSERT_GE(path.segments.size(), 2u);
-        EXPECT_TRUE(std::holds_alternative<seg::MoveTo>(path.segments.front()));
-        EXPECT_EQ(std::holds_alternative<seg::Close>(path.segments.back()), !c.open);
+struct PresetPath {
+    std::vector<PathSegment> segments;  // of the first path that is stroked
+    bool supported = true;
+};
+
+PresetPath preset_path(const char* name, const PlacedBox& at, std::vector<AdjustValue> adjust) {
+    const ShapeOutline outline = shape_outline(Geometry{name, std::move(adjust), nullptr}, "rect", at, 1.0);
+    PresetPath out{{}, outline.known};
+    for (const OutlinePath& path : outline.paths) {
+        if (path.stroke) return {path.segments, outline.known};
+    }
+    return out;
+}
+
+// Points that may lie outside the box by design: the pointers of callouts,
+// and the cloud's outer arcs, which bulge past it.
+bool points_outside(std::string_view name) {
+    return name.find("allout") != std::string_view::npos || name == "cloud";
+}
+
+TEST(ShapeOutline, EveryPresetTracesInsideItsBoxWithoutProblems) {
+    ASSERT_EQ(geometry::preset_names().size(), 187u);
+    for (const std::string_view name : geometry::preset_names()) {
+        SCOPED_TRACE(std::string(name));
+        const ShapeOutline outline = shape_outline(Geometry{std::string(name), {}, nullptr}, "rect", box, 12700.0);
+        EXPECT_TRUE(outline.known);
+        EXPECT_EQ(outline.problems, 0);
+        ASSERT_FALSE(outline.paths.empty());
+        for (const OutlinePath& path : outline.paths) {
+            ASSERT_FALSE(path.segments.empty());
+            EXPECT_TRUE(std::holds_alternative<seg::MoveTo>(path.segments.front()));
+            for (const PathSegment& segment : path.segments) {
+                if (std::holds_alternative<seg::Close>(segment)) continue;
+                const auto [x, y] = end_of(segment);
+                ASSERT_TRUE(std::isfinite(x) && std::isfinite(y));
+                if (points_outside(name)) continue;
+                // Stars and polygons scaled by their hf/vf factors touch the
+                // box within rounding of the published factors.
+                constexpr double slack = 0.01;
+                EXPECT_TRUE(x >= box.x0 - slack && x <= box.x1 + slack && y >= box.y0 - slack && y <= box.y1 + slack)
+                    << x << ", " << y;
+            }
+        }
+        EXPECT_LE(outline.text_box.x0, outline.text_box.x1);
+        EXPECT_LE(outline.text_box.y0, outline.text_box.y1);
     }
 }
 
-TEST(PresetPath, OtherPresetsFallBackToTheBox) {
-    for (const char* name : {"cloud", "", "Rect", "heart"}) {
-        const PresetPath path = preset_path(name, box, {});
-        EXPECT_FALSE(path.supported) << name;
-        EXPECT_EQ(path.segments, box_outline(box)) << name;
+TEST(ShapeOutline, UnknownPresetsFallBackToTheBox) {
+    for (const char* name : {"", "Rect", "heart2", "cloudy"}) {
+        const ShapeOutline outline = shape_outline(Geometry{name, {}, nullptr}, "rect", box, 1.0);
+        EXPECT_FALSE(outline.known) << name;
+        ASSERT_EQ(outline.paths.size(), 1u);
+        EXPECT_EQ(outline.paths[0].segments, box_outline(box)) << name;
     }
     const std::vector<PathSegment> expected{seg::MoveTo{10, 20}, seg::LineTo{210, 20}, seg::LineTo{210, 120},
                                             seg::LineTo{10, 120}, seg::Close{}};
     EXPECT_EQ(box_outline(box), expected);
 }
 
-TEST(PresetPath, PolygonOutlinesAtKnownPoints) {
+TEST(ShapeOutline, PolygonOutlinesAtKnownPoints) {
     const struct {
         const char* name;
         std::vector<AdjustValue> adjust;
@@ -97,7 +122,7 @@ TEST(PresetPath, PolygonOutlinesAtKnownPoints) {
         {"bentConnector3", adjusts({{"adj1", "val 25000"}}), {{0, 0}, {50, 0}, {50, 100}, {200, 100}}},
         {"parallelogram", {}, {{0, 100}, {25, 0}, {200, 0}, {175, 100}}},
         {"chevron", {}, {{0, 0}, {150, 0}, {200, 50}, {150, 100}, {0, 100}, {50, 50}}},
-        {"flowChartData", {}, {{0, 100}, {40, 0}, {200, 0}, {160, 100}}},
+        {"flowChartInputOutput", {}, {{0, 100}, {40, 0}, {200, 0}, {160, 100}}},
         // Default tip below the box, left of centre: the bottom edge carries it.
         {"wedgeRectCallout", {}, {{0, 0}, {200.0 * 2 / 12, 0}, {200.0 * 2 / 12, 0}, {200.0 * 5 / 12, 0},
                                   {200, 0}, {200, 100.0 * 7 / 12}, {200, 100.0 * 7 / 12}, {200, 100.0 * 10 / 12},
@@ -116,7 +141,7 @@ TEST(PresetPath, PolygonOutlinesAtKnownPoints) {
     }
 }
 
-TEST(PresetPath, AdjustValuesReadOnlyPlainValues) {
+TEST(ShapeOutline, AdjustValuesReadOnlyPlainValues) {
     const struct {
         const char* formula;
         double apex_x;  // triangle apex, box coordinates
@@ -132,7 +157,7 @@ TEST(PresetPath, AdjustValuesReadOnlyPlainValues) {
     expect_point(preset_path("triangle", box, adjusts({{"adj1", "val 0"}})).segments[1], 110, 20);
 }
 
-TEST(PresetPath, RoundRectCornersAreQuarterArcsOfTheClampedRadius) {
+TEST(ShapeOutline, RoundRectCornersAreQuarterArcsOfTheClampedRadius) {
     for (const auto& [formula, radius] : {std::pair{"val 16667", 16.667}, std::pair{"val 90000", 50.0}}) {
         SCOPED_TRACE(formula);
         const PresetPath path = preset_path("roundRect", box, adjusts({{"adj", formula}}));
@@ -149,7 +174,7 @@ TEST(PresetPath, RoundRectCornersAreQuarterArcsOfTheClampedRadius) {
     }
 }
 
-TEST(PresetPath, EllipsePassesThroughItsFourExtremes) {
+TEST(ShapeOutline, EllipsePassesThroughItsFourExtremes) {
     const PresetPath path = preset_path("ellipse", box, {});
     ASSERT_EQ(path.segments.size(), 6u);
     expect_point(path.segments[0], 10, 70);
@@ -161,7 +186,7 @@ TEST(PresetPath, EllipsePassesThroughItsFourExtremes) {
     EXPECT_EQ(end_of(path.segments[2]), (std::pair<double, double>{210, 70}));
 }
 
-TEST(PresetPath, ArcsSplitIntoQuarterPiecesAtMost) {
+TEST(ShapeOutline, ArcsSplitIntoQuarterPiecesAtMost) {
     const PlacedBox square{0, 0, 100, 100};
     const struct {
         const char* name;
@@ -197,7 +222,7 @@ TEST(PresetPath, ArcsSplitIntoQuarterPiecesAtMost) {
     EXPECT_EQ(pie.segments[2], PathSegment(seg::LineTo{50, 50}));
 }
 
-TEST(PresetPath, PieOnAnEllipseStartsOnTheOutline) {
+TEST(ShapeOutline, PieOnAnEllipseStartsOnTheOutline) {
     // 45 degrees seen from the centre of a 200 x 100 ellipse.
     const PresetPath path = preset_path("pie", {0, 0, 200, 100}, adjusts({{"adj1", "val 2700000"}}));
     const auto [x, y] = end_of(path.segments[0]);
@@ -205,7 +230,7 @@ TEST(PresetPath, PieOnAnEllipseStartsOnTheOutline) {
     EXPECT_NEAR(y - 50, x - 100, 1e-9);
 }
 
-TEST(PresetPath, AbsurdBoxesGiveFiniteOutlines) {
+TEST(ShapeOutline, AbsurdBoxesGiveFiniteOutlines) {
     const double big = 3.6e14;  // about 2^62 EMU in points
     const PlacedBox boxes[] = {{0, 0, 0, 0}, {5, 5, 5, 80}, {100, 100, 20, 40}, {-big, -big, big, big},
                                {big, big, big, -big}};
