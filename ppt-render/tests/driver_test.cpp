@@ -222,7 +222,7 @@ TEST(RenderPresentation, PagesFollowTheCanvasAndDegradationsComeAfterTheDocument
     slide.background = FillBackground{GradientFill{{Color{RgbColor{255, 0, 0}, {}}}}};
     AutoShape cloud;
     cloud.transform.emplace().frame = Rect{0, 0, 127000, 127000};
-    cloud.geometry.preset = "cloud";
+    cloud.geometry.preset = "cloudy";
     cloud.fill = SolidFill{Color{RgbColor{0, 0, 0}, {}}};
     slide.shapes.push_back(Shape{cloud});
     SlideData slides;
@@ -235,9 +235,9 @@ TEST(RenderPresentation, PagesFollowTheCanvasAndDegradationsComeAfterTheDocument
     EXPECT_NE(rendered->pdf.find("/MediaBox [0.0 0.0 720.0 540.0]"), std::string::npos);
     const std::vector<typeset::Degradation> expected{
         {degrade::GradientDegraded{"bgFill"}},
-        {degrade::UnsupportedPreset{"cloud"}},
+        {degrade::UnsupportedPreset{"cloudy"}},
         {degrade::GradientDegraded{"bgFill"}},
-        {degrade::UnsupportedPreset{"cloud"}},
+        {degrade::UnsupportedPreset{"cloudy"}},
     };
     EXPECT_EQ(rendered->degradations, expected);
 

@@ -67,7 +67,7 @@ TEST(RenderAutoShape, FillsAndLines) {
 TEST(RenderAutoShape, NothingWithoutFillAndLineOrFrame) {
     RenderState state;
     Items items;
-    render_auto_shape(state, auto_shape("cloud", NoColor{}, std::nullopt), {}, items);
+    render_auto_shape(state, auto_shape("cloudy", NoColor{}, std::nullopt), {}, items);
     ResolvedAutoShape frameless = auto_shape("rect", SolidColor{}, ResolvedLine{});
     frameless.transform.frame.reset();
     render_auto_shape(state, frameless, {}, items);
@@ -78,12 +78,12 @@ TEST(RenderAutoShape, NothingWithoutFillAndLineOrFrame) {
 TEST(RenderAutoShape, UnsupportedPresetIsDrawnAsItsBox) {
     RenderState state;
     Items items;
-    render_auto_shape(state, auto_shape("cloud", SolidColor{}, std::nullopt), {}, items);
-    render_auto_shape(state, auto_shape("cloud", SolidColor{}, std::nullopt), {}, items);
+    render_auto_shape(state, auto_shape("cloudy", SolidColor{}, std::nullopt), {}, items);
+    render_auto_shape(state, auto_shape("cloudy", SolidColor{}, std::nullopt), {}, items);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(std::get<draw::Path>(items[0].value).segments, box_segments);
     ASSERT_EQ(state.degradations.size(), 2u) << "raised for every such shape";
-    EXPECT_EQ(state.degradations[0].display(), "unsupported shape preset 'cloud'; drawn as its bounding box");
+    EXPECT_EQ(state.degradations[0].display(), "unsupported shape preset 'cloudy'; drawn as its bounding box");
 }
 
 TEST(RenderAutoShape, MissingPresetIsARectWithoutDegradation) {
