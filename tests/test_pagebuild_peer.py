@@ -287,8 +287,9 @@ def test_shapes_land_where_drawn(built):
         assert close(pixels.getpixel((x, y)), colour), ((x, y), pixels.getpixel((x, y)), colour)
 
 
-def test_images_are_embedded_and_flattened(built):
+def test_images_are_embedded_with_their_alpha(built):
     pixels = page_pixels(built["images"]["path"])
+    # The half-transparent black picture shows the white page through it.
     for i, colour in enumerate([(255, 0, 0)] * 7 + [(127, 127, 127)]):
         x, y = 50 + 70 * i, 50
         # poppler's CMYK conversion is not a plain complement: allow for it.
@@ -298,7 +299,12 @@ def test_images_are_embedded_and_flattened(built):
         xobjects = pdf.pages[0].Resources.XObject
         filters = sorted(str(xobjects[key].Filter) for key in xobjects.keys())
         assert filters.count("/DCTDecode") == 2 and filters.count("/FlateDecode") == 6
-        assert all("/SMask" not in xobjects[key] for key in xobjects.keys())
+        masked = [xobjects[key] for key in xobjects.keys() if "/SMask" in xobjects[key]]
+        # Only the picture with an alpha channel has a soft mask: its alpha, 8-bit grey.
+        assert len(masked) == 1
+        mask = masked[0].SMask
+        assert (mask.ColorSpace, mask.BitsPerComponent, mask.Filter) == ("/DeviceGray", 8, "/FlateDecode")
+        assert set(mask.read_bytes()) == {128}
 
 
 def test_degradations_are_reported(built):

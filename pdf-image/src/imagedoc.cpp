@@ -1,7 +1,6 @@
 // Images for embedding: JPEG passed through after a header scan, everything
-// else decoded to its first frame with transparency flattened onto white.
+// else decoded to its first frame with its alpha kept beside the colours.
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <new>
 
@@ -23,20 +22,6 @@ std::uint8_t jpeg_colour(std::uint8_t components) {
     }
 }
 
-// s x a/255 + (1 - a/255) x 255 for every sample s and alpha a, rounded half
-// away from zero: the sample composited onto white.
-std::vector<std::uint8_t> white_composite_table() {
-    std::vector<std::uint8_t> table(256 * 256);
-    for (unsigned alpha = 0; alpha < 256; ++alpha) {
-        const double opacity = alpha / 255.0;
-        for (unsigned sample = 0; sample < 256; ++sample) {
-            const double value = std::round(sample * opacity + (1.0 - opacity) * 255.0);
-            table[alpha * 256 + sample] = static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
-        }
-    }
-    return table;
-}
-
 ImageRecord raw_record(const Frame& frame) {
     ImageRecord record;
     record.kind = 1;
@@ -44,12 +29,9 @@ ImageRecord raw_record(const Frame& frame) {
     record.width = frame.width;
     record.height = frame.height;
     record.data.assign(frame.samples.begin(), frame.samples.end());
-    if (!frame.alpha) return record;
-    const std::vector<std::uint8_t> table = white_composite_table();
-    const std::size_t channels = frame.grey ? 1 : 3;
-    for (std::size_t i = 0; i < record.data.size(); ++i) {
-        const std::uint8_t sample = static_cast<std::uint8_t>(record.data[i]);
-        record.data[i] = static_cast<char>(table[(*frame.alpha)[i / channels] * 256u + sample]);
+    // An alpha plane that is opaque everywhere changes nothing on the page.
+    if (frame.alpha && std::ranges::any_of(*frame.alpha, [](std::uint8_t a) { return a != 255; })) {
+        record.alpha.assign(frame.alpha->begin(), frame.alpha->end());
     }
     return record;
 }

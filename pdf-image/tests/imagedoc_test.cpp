@@ -144,34 +144,38 @@ TEST(DecodeImage, FailsWithTheMessageOfTheCause) {
     }
 }
 
-TEST(DecodeImage, FlattensAlphaOntoWhite) {
+TEST(DecodeImage, KeepsAlphaBesideUnchangedColours) {
     const Bytes palette = {0, 0, 0, 10, 20, 30, 200, 100, 50};
     const struct {
         const char* what;
         Bytes bytes;
         std::uint8_t colour;
         Bytes expected;
+        Bytes alpha;  // empty: no alpha plane
     } cases[] = {
         {"RGBA",
          png(4, 8, 6, {{0, 0, 0, 128, 10, 20, 30, 0, 200, 100, 50, 255, 100, 100, 100, 64}}),
          0,
-         {127, 127, 127, 255, 255, 255, 200, 100, 50, 216, 216, 216}},
-        {"16-bit RGBA", png(1, 16, 6, {{0, 0, 0, 0, 0, 0, 0x80, 0x80}}), 0, {127, 127, 127}},
-        {"grey with alpha", png(3, 8, 4, {{0, 128, 0, 0, 90, 255}}), 1, {127, 255, 90}},
+         {0, 0, 0, 10, 20, 30, 200, 100, 50, 100, 100, 100},
+         {128, 0, 255, 64}},
+        {"16-bit RGBA", png(1, 16, 6, {{0, 0, 0, 0, 0, 0, 0x80, 0x80}}), 0, {0, 0, 0}, {0x80}},
+        {"grey with alpha", png(3, 8, 4, {{0, 128, 0, 0, 90, 255}}), 1, {0, 0, 90}, {128, 0, 255}},
         {"palette with tRNS", png(3, 8, 3, {{0, 1, 2}}, {{"PLTE", palette}, {"tRNS", {128, 0}}}), 0,
-         {127, 127, 127, 255, 255, 255, 200, 100, 50}},
-        {"grey with a tRNS grey level", png(2, 8, 0, {{7, 8}}, {{"tRNS", {0, 7}}}), 1, {255, 8}},
-        {"opaque RGB", png(1, 8, 2, {{1, 2, 3}}), 0, {1, 2, 3}},
+         {0, 0, 0, 10, 20, 30, 200, 100, 50}, {128, 0, 255}},
+        {"grey with a tRNS grey level", png(2, 8, 0, {{7, 8}}, {{"tRNS", {0, 7}}}), 1, {7, 8}, {0, 255}},
+        {"RGBA opaque everywhere", png(2, 8, 6, {{1, 2, 3, 255, 4, 5, 6, 255}}), 0, {1, 2, 3, 4, 5, 6}, {}},
+        {"opaque RGB", png(1, 8, 2, {{1, 2, 3}}), 0, {1, 2, 3}, {}},
         {"palette index past the palette", png(2, 8, 3, {{0, 9}}, {{"PLTE", palette}}), 0,
-         {0, 0, 0, 200, 100, 50}},
+         {0, 0, 0, 200, 100, 50}, {}},
     };
-    for (const auto& [what, bytes, colour, expected] : cases) {
+    for (const auto& [what, bytes, colour, expected, alpha] : cases) {
         SCOPED_TRACE(what);
         const auto record = decode_image(bytes);
         ASSERT_TRUE(record) << record.error();
         EXPECT_EQ(record->kind, 1);
         EXPECT_EQ(record->colour, colour);
         EXPECT_EQ(record->data, text_of(expected));
+        EXPECT_EQ(record->alpha, text_of(alpha));
     }
 }
 
@@ -196,11 +200,18 @@ TEST(DecodeImage, AnimatedGifGivesItsFirstFrame) {
     ASSERT_TRUE(record) << record.error();
     EXPECT_EQ(record->width, 4u);
     EXPECT_EQ(record->height, 3u);
-    // Transparent pixels of the first frame are white; the rest is the frame.
+    // Transparent pixels of the first frame are transparent in the alpha
+    // plane; the others show the frame.
+    std::string alpha(12, '\xFF');
+    for (const int pixel : {3, 4, 9}) alpha[pixel] = '\0';
+    EXPECT_EQ(record->alpha, alpha);
     const RgbImage first = read_expected("gif-animated.gif");
-    std::string expected(first.samples.begin(), first.samples.end());
-    for (const int pixel : {3, 4, 9}) expected.replace(pixel * 3, 3, "\xFF\xFF\xFF");
-    EXPECT_EQ(record->data, expected);
+    for (int pixel = 0; pixel < 12; ++pixel) {
+        if (alpha[pixel] == '\0') continue;
+        EXPECT_EQ(record->data.substr(pixel * 3, 3),
+                  std::string(first.samples.begin() + pixel * 3, first.samples.begin() + pixel * 3 + 3))
+            << pixel;
+    }
 }
 
 // A frame's pixels must agree with the OCR path's RGB8 where the two meet:

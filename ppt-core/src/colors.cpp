@@ -9,6 +9,9 @@
 //    reader just past the end of its element;
 //  - nesting is fixed by the element structure (container, colour,
 //    modifier), so nothing here recurses on the document's depth;
+//  - a gradient keeps at most kMaxGradientStops stops and says when it
+//    dropped some; a stop position or rectangle offset that is not a
+//    32-bit integer reads as 0;
 //  - an XML error ends the walk and keeps what was read; nothing throws.
 #include "colors.hpp"
 
@@ -23,6 +26,10 @@ namespace deckforge {
 namespace {
 
 using Event = XmlReader::Event;
+
+// Editors write a handful of stops; a list far longer is damage or an
+// attack, and every stop costs a function in the exported page.
+constexpr std::size_t kMaxGradientStops = 64;
 
 bool has_content(const XmlReader& reader) { return reader.event() == Event::StartElement; }
 
@@ -118,30 +125,117 @@ void skip_children(XmlReader& reader) {
     while (next_child(reader)) reader.skip_element();
 }
 
-enum class FillKind { Solid, None, Gradient, Blip, Other };
+enum class FillKind { Solid, None, Gradient, Blip, Pattern, Other };
 
 FillKind fill_kind(std::string_view local) {
     if (local == "solidFill") return FillKind::Solid;
     if (local == "noFill") return FillKind::None;
     if (local == "gradFill") return FillKind::Gradient;
     if (local == "blipFill") return FillKind::Blip;
+    if (local == "pattFill") return FillKind::Pattern;
     return FillKind::Other;
 }
 
-bool is_fill_element(std::string_view local) {
-    return fill_kind(local) != FillKind::Other || local == "pattFill" || local == "grpFill";
+bool is_fill_element(std::string_view local) { return fill_kind(local) != FillKind::Other || local == "grpFill"; }
+
+std::int32_t i32_attribute(const XmlReader& reader, std::string_view local, std::int32_t fallback = 0) {
+    const auto value = reader.attribute_local(local);
+    if (!value) return fallback;
+    return parse_i32(*value).value_or(0);
 }
 
-// Stop colours of a gsLst, in document order.
-void read_gradient_stops(XmlReader& reader, std::vector<Color>& stops) {
+std::optional<bool> bool_attribute(const XmlReader& reader, std::string_view local) {
+    const auto value = reader.attribute_local(local);
+    if (!value) return std::nullopt;
+    const std::string_view text = trim(*value);
+    if (text == "1" || text == "true") return true;
+    if (text == "0" || text == "false") return false;
+    return std::nullopt;
+}
+
+// fillToRect and tileRect: absent edges are 0.
+RelativeRect relative_rect(const XmlReader& reader) {
+    return {i32_attribute(reader, "l"), i32_attribute(reader, "t"), i32_attribute(reader, "r"),
+            i32_attribute(reader, "b")};
+}
+
+TileFlip tile_flip(std::optional<std::string_view> value) {
+    if (value == "x") return TileFlip::X;
+    if (value == "y") return TileFlip::Y;
+    if (value == "xy") return TileFlip::XY;
+    return TileFlip::None;
+}
+
+// The stops of a gsLst in document order, up to the cap.
+void read_gradient_stops(XmlReader& reader, GradientFill& gradient) {
     if (!has_content(reader)) return;
     while (next_child(reader)) {
-        if (reader.local_name() == "gs") {
-            if (auto color = parse_color(reader)) stops.push_back(std::move(*color));
+        if (reader.local_name() != "gs") {
+            reader.skip_element();
+            continue;
+        }
+        if (gradient.stops.size() >= kMaxGradientStops) {
+            gradient.stops_truncated = true;
+            reader.skip_element();
+            continue;
+        }
+        const std::int32_t position = i32_attribute(reader, "pos");
+        if (auto color = parse_color(reader)) gradient.stops.push_back({position, std::move(*color)});
+    }
+}
+
+PathShade read_path_shade(XmlReader& reader) {
+    PathShade shade;
+    const auto path = reader.attribute_local("path");
+    shade.path = path == "rect" ? ShadePath::Rect : path == "shape" ? ShadePath::Shape : ShadePath::Circle;
+    if (!has_content(reader)) return shade;
+    while (next_child(reader)) {
+        if (!shade.fill_to_rect && reader.local_name() == "fillToRect") shade.fill_to_rect = relative_rect(reader);
+        reader.skip_element();
+    }
+    return shade;
+}
+
+GradientFill read_gradient(XmlReader& reader) {
+    GradientFill gradient;
+    gradient.rot_with_shape = bool_attribute(reader, "rotWithShape");
+    gradient.flip = tile_flip(reader.attribute_local("flip"));
+    if (!has_content(reader)) return gradient;
+    while (next_child(reader)) {
+        const std::string_view local = reader.local_name();
+        if (local == "gsLst") {
+            read_gradient_stops(reader, gradient);
+            continue;
+        }
+        if (local == "path" && !gradient.shade) {
+            gradient.shade = read_path_shade(reader);
+            continue;
+        }
+        if (local == "lin" && !gradient.shade) {
+            gradient.shade = LinearShade{i32_attribute(reader, "ang"), bool_attribute(reader, "scaled").value_or(false)};
+        } else if (local == "tileRect" && !gradient.tile_rect) {
+            gradient.tile_rect = relative_rect(reader);
+        }
+        reader.skip_element();
+    }
+    return gradient;
+}
+
+PatternFill read_pattern(XmlReader& reader) {
+    PatternFill pattern;
+    pattern.preset = attribute_text(reader, "prst").value_or(std::string());
+    if (!has_content(reader)) return pattern;
+    while (next_child(reader)) {
+        const std::string_view local = reader.local_name();
+        if (local == "fgClr" && !pattern.foreground) {
+            pattern.foreground = parse_color(reader);
+        } else if (local == "bgClr" && !pattern.background) {
+            pattern.background = parse_color(reader);
         } else {
             reader.skip_element();
         }
     }
+    return pattern;
 }
 
 // The relationship id of a blipFill's blip (empty when there is none) and
@@ -191,6 +285,7 @@ Background read_background_properties(XmlReader& reader, const MediaResolver& me
             break;
         case FillKind::Solid:
         case FillKind::Gradient:
+        case FillKind::Pattern:
             if (auto fill = parse_fill(local, reader)) background = FillBackground{std::move(*fill)};
             break;
         case FillKind::Blip: {
@@ -227,19 +322,8 @@ std::optional<Fill> parse_fill(std::string_view local_name, XmlReader& reader) {
     case FillKind::None:
         reader.skip_element();
         return NoFill{};
-    case FillKind::Gradient: {
-        GradientFill gradient;
-        if (has_content(reader)) {
-            while (next_child(reader)) {
-                if (reader.local_name() == "gsLst") {
-                    read_gradient_stops(reader, gradient.stops);
-                } else {
-                    reader.skip_element();
-                }
-            }
-        }
-        return gradient;
-    }
+    case FillKind::Gradient: return read_gradient(reader);
+    case FillKind::Pattern: return read_pattern(reader);
     case FillKind::Blip: return read_blip_fill(reader);
     case FillKind::Other: break;
     }
@@ -319,6 +403,8 @@ StyleRefs parse_style_refs(XmlReader& reader) {
     }
     return refs;
 }
+
+std::optional<Color> parse_color_value(XmlReader& reader) { return parse_color_element(reader); }
 
 Background parse_background(XmlReader& reader, const MediaResolver& media) {
     Background background = BackgroundNotSet{};

@@ -19,8 +19,12 @@ namespace deckforge {
 // modifiers.
 std::optional<Color> parse_color(XmlReader& reader);
 
-// solidFill, noFill, gradFill or blipFill; nothing for other elements and
-// for a solidFill without a colour.
+// The colour element the reader is on (srgbClr, schemeClr, sysClr) with its
+// modifiers, for containers whose colour is not their first child.
+std::optional<Color> parse_color_value(XmlReader& reader);
+
+// solidFill, noFill, gradFill, blipFill or pattFill; nothing for other
+// elements and for a solidFill without a colour.
 std::optional<Fill> parse_fill(std::string_view local_name, XmlReader& reader);
 
 // ln.

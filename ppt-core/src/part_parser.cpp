@@ -114,7 +114,8 @@ ShapeProperties parse_shape_properties(XmlReader& reader) {
             properties.geometry = Geometry{};
             properties.geometry.custom = std::make_shared<const geometry::CustomGeometry>(
                 geometry::compile(read_geometry_source(reader), geometry::AdjustMode::Guides).geometry);
-        } else if (name == "noFill" || name == "solidFill" || name == "gradFill" || name == "blipFill") {
+        } else if (name == "noFill" || name == "solidFill" || name == "gradFill" || name == "blipFill" ||
+                   name == "pattFill") {
             if (auto fill = parse_fill(name, reader)) properties.fill = std::move(*fill);
         } else if (name == "ln") {
             properties.line = parse_line(reader);

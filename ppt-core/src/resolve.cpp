@@ -126,6 +126,12 @@ RgbColor base_color(const Color& color, const ColorMap& map, const Theme* theme,
     return theme->color_scheme[*slot];
 }
 
+// 1/1000 percent edge offsets to fractions of the box, both edges measured
+// from the left or top.
+BoxFractions fractions(const RelativeRect& rect) {
+    return {rect.left / 100000.0, rect.top / 100000.0, 1.0 - rect.right / 100000.0, 1.0 - rect.bottom / 100000.0};
+}
+
 }  // namespace
 
 ResolvedColor resolve_color(const Color& color, const ColorMap& color_map, const Theme* theme,
@@ -162,23 +168,76 @@ ResolvedColor resolve_color(const Color& color, const ColorMap& color_map, const
     return ResolvedColor{to_byte(c.r), to_byte(c.g), to_byte(c.b), alpha};
 }
 
+std::optional<ResolvedGradient> resolve_gradient(const GradientFill& gradient, const ColorMap& color_map,
+                                                 const Theme* theme, const std::optional<ResolvedColor>& placeholder) {
+    if (gradient.stops.empty()) return std::nullopt;
+    ResolvedGradient out;
+    out.stops.reserve(gradient.stops.size());
+    for (const GradientStop& stop : gradient.stops) {
+        out.stops.push_back({std::clamp(stop.position, 0, 100000) / 100000.0,
+                             resolve_color(stop.color, color_map, theme, placeholder)});
+    }
+    std::ranges::stable_sort(out.stops, {}, &ResolvedStop::position);
+    if (gradient.shade) {
+        if (const auto* linear = std::get_if<LinearShade>(&*gradient.shade)) {
+            out.angle = linear->angle / 60000.0;
+            out.scaled = linear->scaled;
+        } else {
+            const auto& path = std::get<PathShade>(*gradient.shade);
+            out.shape = path.path == ShadePath::Rect    ? GradientShape::Rect
+                        : path.path == ShadePath::Shape ? GradientShape::Shape
+                                                        : GradientShape::Circle;
+            if (path.fill_to_rect) out.focus = fractions(*path.fill_to_rect);
+        }
+    }
+    if (gradient.tile_rect) out.tile = fractions(*gradient.tile_rect);
+    out.flip = gradient.flip;
+    out.rot_with_shape = gradient.rot_with_shape.value_or(true);
+    out.stops_truncated = gradient.stops_truncated;
+    return out;
+}
+
+ResolvedPattern resolve_pattern(const PatternFill& pattern, const ColorMap& color_map, const Theme* theme,
+                                const std::optional<ResolvedColor>& placeholder) {
+    ResolvedPattern out;
+    out.preset = pattern.preset;
+    if (pattern.foreground) out.foreground = resolve_color(*pattern.foreground, color_map, theme, placeholder);
+    if (pattern.background) out.background = resolve_color(*pattern.background, color_map, theme, placeholder);
+    return out;
+}
+
+namespace {
+
+// What a fill paints; nothing for a fill that paints no colour of its own
+// (no fill, a picture, a gradient without stops), NoColor for an explicit
+// noFill.
+std::optional<ResolvedFill> paint_of(const Fill& fill, const ColorMap& color_map, const Theme* theme,
+                                     const std::optional<ResolvedColor>& placeholder) {
+    if (const auto* solid = std::get_if<SolidFill>(&fill)) {
+        return SolidColor{resolve_color(solid->color, color_map, theme, placeholder)};
+    }
+    if (const auto* gradient = std::get_if<GradientFill>(&fill)) {
+        if (auto resolved = resolve_gradient(*gradient, color_map, theme, placeholder)) return std::move(*resolved);
+        return std::nullopt;
+    }
+    if (const auto* pattern = std::get_if<PatternFill>(&fill)) {
+        return resolve_pattern(*pattern, color_map, theme, placeholder);
+    }
+    if (std::holds_alternative<NoFill>(fill)) return NoColor{};
+    return std::nullopt;
+}
+
+}  // namespace
+
 ResolvedFill resolve_fill(const std::optional<Fill>& own, const std::optional<StyleRef>& fill_ref,
                           const ColorMap& color_map, const Theme* theme) {
-    if (own) {
-        if (const auto* solid = std::get_if<SolidFill>(&*own)) {
-            return SolidColor{resolve_color(solid->color, color_map, theme)};
-        }
-        if (const auto* gradient = std::get_if<GradientFill>(&*own); gradient != nullptr && !gradient->stops.empty()) {
-            return GradientColor{resolve_color(gradient->stops.front(), color_map, theme)};
-        }
-        return NoColor{};
-    }
+    if (own) return paint_of(*own, color_map, theme, std::nullopt).value_or(ResolvedFill{NoColor{}});
     if (!fill_ref || fill_ref->idx < 1) return NoColor{};
     std::optional<ResolvedColor> reference;
     if (fill_ref->color) reference = resolve_color(*fill_ref->color, color_map, theme);
     if (theme != nullptr && fill_ref->idx <= theme->fill_styles.size()) {
         if (const auto& style = theme->fill_styles[fill_ref->idx - 1]) {
-            return SolidColor{resolve_color(*style, color_map, theme, reference)};
+            if (auto paint = paint_of(*style, color_map, theme, reference)) return std::move(*paint);
         }
     }
     if (reference) return SolidColor{*reference};

@@ -1,12 +1,10 @@
 // The first background that is set along slide, layout and master wins, even
-// when it says "no background". A gradient is drawn in the average of its
-// stops and flagged so that the renderer can report the loss. A reference
+// when it says "no background". A reference
 // (bgRef) takes the theme's background fill style idx - 1000, or below 1000
 // the fill style idx, painted in the reference's colour.
 #include "slide_background.hpp"
 
 #include <array>
-#include <cmath>
 #include <string>
 
 namespace deckforge {
@@ -27,31 +25,20 @@ const Background* chosen_background(const SlideContext& context, const SlideReco
     return nullptr;
 }
 
-ResolvedColor average(const std::vector<ResolvedColor>& colors) {
-    double r = 0.0, g = 0.0, b = 0.0;
-    for (const ResolvedColor& color : colors) {
-        r += color.r;
-        g += color.g;
-        b += color.b;
-    }
-    const double n = static_cast<double>(colors.size());
-    const auto byte = [n](double sum) { return static_cast<std::uint8_t>(std::lround(sum / n)); };
-    return {byte(r), byte(g), byte(b), std::nullopt};
-}
-
 // `placeholder` is what phClr stands for inside a theme style.
 ResolvedBackground from_fill(const Fill& fill, const SlideContext& context,
                              const std::optional<ResolvedColor>& placeholder = std::nullopt) {
     if (const auto* solid = std::get_if<SolidFill>(&fill)) {
-        return SolidBackground{resolve_color(solid->color, context.color_map, context.theme, placeholder), false};
+        return SolidBackground{resolve_color(solid->color, context.color_map, context.theme, placeholder)};
     }
-    if (const auto* gradient = std::get_if<GradientFill>(&fill); gradient != nullptr && !gradient->stops.empty()) {
-        std::vector<ResolvedColor> stops;
-        stops.reserve(gradient->stops.size());
-        for (const Color& stop : gradient->stops) {
-            stops.push_back(resolve_color(stop, context.color_map, context.theme, placeholder));
+    if (const auto* gradient = std::get_if<GradientFill>(&fill)) {
+        if (auto resolved = resolve_gradient(*gradient, context.color_map, context.theme, placeholder)) {
+            return GradientBackground{std::move(*resolved)};
         }
-        return SolidBackground{average(stops), true};
+        return NoResolvedBackground{};
+    }
+    if (const auto* pattern = std::get_if<PatternFill>(&fill)) {
+        return PatternBackground{resolve_pattern(*pattern, context.color_map, context.theme, placeholder)};
     }
     if (const auto* blip = std::get_if<BlipFill>(&fill); blip != nullptr && blip->media_name) {
         return PictureBackgroundRef{*blip->media_name, blip->tile};
@@ -71,15 +58,14 @@ ResolvedBackground from_reference(const ReferenceBackground& reference, const Sl
             return style ? from_fill(*style, context, color) : NoResolvedBackground{};
         }
     } else if (theme != nullptr && reference.idx >= 1 && reference.idx <= theme->fill_styles.size()) {
-        const std::optional<Color>& style = theme->fill_styles[reference.idx - 1];
-        if (style) return SolidBackground{resolve_color(*style, context.color_map, context.theme, color), false};
-        return NoResolvedBackground{};
+        const std::optional<Fill>& style = theme->fill_styles[reference.idx - 1];
+        return style ? from_fill(*style, context, color) : NoResolvedBackground{};
     }
     if (theme != nullptr) {
         notes.push_back({"background-style", "background style " + std::to_string(reference.idx) +
                                                  " is not in the theme; drawn in its colour"});
     }
-    if (color) return SolidBackground{*color, false};
+    if (color) return SolidBackground{*color};
     return NoResolvedBackground{};
 }
 

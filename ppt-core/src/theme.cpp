@@ -6,11 +6,11 @@
 //    modifiers; anything else leaves the slot's default;
 //  - an empty typeface is absent, and the first non-empty one of each kind
 //    wins;
-//  - a fill style entry is recorded for every child of fillStyleLst (a
-//    colour only for solidFill) and of bgFillStyleLst (absent when it is
-//    not a fill we read) so that style indices keep their positions;
-//  - a picture among the background fills resolves its media through the
-//    theme's relationships when they are given;
+//  - a fill style entry is recorded for every child of fillStyleLst and of
+//    bgFillStyleLst (absent when it is not a fill we read) so that style
+//    indices keep their positions;
+//  - a picture among the fills resolves its media through the theme's
+//    relationships when they are given;
 //  - an XML error ends the walk and keeps what was read; nothing throws.
 #include "theme.hpp"
 
@@ -84,19 +84,9 @@ void read_font_scheme(XmlReader& reader, Theme& theme) {
     }
 }
 
-void read_fill_styles(XmlReader& reader, Theme& theme) {
-    if (!has_content(reader)) return;
-    while (next_child(reader)) {
-        if (reader.local_name() == "solidFill") {
-            theme.fill_styles.push_back(parse_color(reader));
-        } else {
-            theme.fill_styles.emplace_back(std::nullopt);
-            reader.skip_element();
-        }
-    }
-}
-
-void read_background_fills(XmlReader& reader, Theme& theme, const MediaResolver& media) {
+// fillStyleLst and bgFillStyleLst: every child keeps its position, so a
+// style index still finds its entry past one we cannot read.
+void read_fill_list(XmlReader& reader, std::vector<std::optional<Fill>>& fills, const MediaResolver& media) {
     if (!has_content(reader)) return;
     while (next_child(reader)) {
         std::optional<Fill> fill = parse_fill(reader.local_name(), reader);
@@ -105,7 +95,7 @@ void read_background_fills(XmlReader& reader, Theme& theme, const MediaResolver&
                 blip->media_name = media.media_name(blip->rel_id);
             }
         }
-        theme.background_fills.push_back(std::move(fill));
+        fills.push_back(std::move(fill));
     }
 }
 
@@ -125,9 +115,9 @@ void read_format_scheme(XmlReader& reader, Theme& theme, const MediaResolver& me
     while (next_child(reader)) {
         const std::string_view local = reader.local_name();
         if (local == "fillStyleLst") {
-            read_fill_styles(reader, theme);
+            read_fill_list(reader, theme.fill_styles, media);
         } else if (local == "bgFillStyleLst") {
-            read_background_fills(reader, theme, media);
+            read_fill_list(reader, theme.background_fills, media);
         } else if (local == "lnStyleLst") {
             read_line_styles(reader, theme);
         } else {

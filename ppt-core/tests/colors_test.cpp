@@ -117,18 +117,50 @@ TEST(ParseFill, EachFillKind) {
          R"(<a:gs pos="50000"><a:schemeClr val="accent1"><a:tint val="50000"/></a:schemeClr></a:gs>)"
          R"(<a:gs pos="100000"><a:srgbClr val="00FF00"/></a:gs>)"
          R"(</a:gsLst><a:lin ang="5400000" scaled="0"/></a:gradFill>)",
-         GradientFill{{scheme("accent1", {{ColorModifierKind::Tint, 50000}}), rgb(0, 255, 0)}}},
-        {R"(<a:gradFill><a:path path="circle"><a:fillToRect l="50000"/></a:path></a:gradFill>)", GradientFill{}},
+         GradientFill{.stops = {{50000, scheme("accent1", {{ColorModifierKind::Tint, 50000}})}, {100000, rgb(0, 255, 0)}},
+                      .shade = LinearShade{5400000, false},
+                      .rot_with_shape = true}},
+        // Stops keep their document order; positions are read as written.
+        {R"(<a:gradFill flip="xy" rotWithShape="0"><a:gsLst><a:gs pos="90000"><a:srgbClr val="0000FF"/></a:gs>)"
+         R"(<a:gs pos="x"><a:srgbClr val="FF0000"><a:alpha val="40000"/></a:srgbClr></a:gs></a:gsLst>)"
+         R"(<a:lin ang="-2700000" scaled="1"/><a:tileRect r="-100000" b="-50000"/></a:gradFill>)",
+         GradientFill{.stops = {{90000, rgb(0, 0, 255)}, {0, rgb(255, 0, 0, {{ColorModifierKind::Alpha, 40000}})}},
+                      .shade = LinearShade{-2700000, true},
+                      .tile_rect = RelativeRect{0, 0, -100000, -50000},
+                      .rot_with_shape = false,
+                      .flip = TileFlip::XY}},
+        {R"(<a:gradFill><a:path path="circle"><a:fillToRect l="50000" t="25000" r="50000" b="75000"/></a:path></a:gradFill>)",
+         GradientFill{.shade = PathShade{ShadePath::Circle, RelativeRect{50000, 25000, 50000, 75000}}}},
+        {R"(<a:gradFill><a:path path="rect"/></a:gradFill>)", GradientFill{.shade = PathShade{ShadePath::Rect, {}}}},
+        {R"(<a:gradFill><a:path path="shape"><a:fillToRect/></a:path><a:lin ang="1"/></a:gradFill>)",
+         GradientFill{.shade = PathShade{ShadePath::Shape, RelativeRect{}}}},
         {R"(<a:gradFill/>)", GradientFill{}},
         {R"(<a:blipFill dpi="0"><a:blip r:embed="rId7"><a:extLst/></a:blip><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
          BlipFill{"rId7"}},
         {R"(<a:blipFill><a:blip/></a:blipFill>)", BlipFill{""}},
         {R"(<a:blipFill/>)", BlipFill{""}},
-        {R"(<a:pattFill prst="pct5"><a:fgClr><a:srgbClr val="000000"/></a:fgClr></a:pattFill>)", std::nullopt},
+        {R"(<a:pattFill prst="pct5"><a:fgClr><a:srgbClr val="000000"/></a:fgClr></a:pattFill>)",
+         PatternFill{"pct5", rgb(0, 0, 0), std::nullopt}},
+        {R"(<a:pattFill prst="smGrid"><a:bgClr><a:schemeClr val="bg1"/></a:bgClr><a:fgClr><a:srgbClr val="FF0000"/></a:fgClr></a:pattFill>)",
+         PatternFill{"smGrid", rgb(255, 0, 0), scheme("bg1")}},
+        {R"(<a:pattFill/>)", PatternFill{}},
         {R"(<a:grpFill/>)", std::nullopt},
         {R"(<a:effectLst><a:outerShdw/></a:effectLst>)", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(fill_of(c.xml), c.expected) << c.xml;
+}
+
+TEST(ParseFill, AGradientKeepsItsFirstStopsUpToTheCap) {
+    std::string xml = R"(<a:gradFill><a:gsLst>)";
+    for (int i = 0; i < 10000; ++i) xml += R"(<a:gs pos="5"><a:srgbClr val="010203"/></a:gs>)";
+    xml += R"(</a:gsLst></a:gradFill>)";
+    const auto fill = fill_of(xml);
+    ASSERT_TRUE(fill && std::holds_alternative<GradientFill>(*fill));
+    const auto& gradient = std::get<GradientFill>(*fill);
+    EXPECT_EQ(gradient.stops.size(), 64U);
+    EXPECT_TRUE(gradient.stops_truncated);
+    EXPECT_FALSE(std::get<GradientFill>(*fill_of(R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="010203"/></a:gs></a:gsLst></a:gradFill>)"))
+                     .stops_truncated);
 }
 
 struct LineCase {
@@ -229,14 +261,14 @@ TEST(ParseBackground, EachBackgroundKind) {
         {R"(<p:bg><p:bgPr><a:solidFill><a:schemeClr val="bg2"/></a:solidFill><a:effectLst/></p:bgPr></p:bg>)",
          FillBackground{SolidFill{scheme("bg2")}}},
         {R"(<p:bg><p:bgPr><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FFFFFF"/></a:gs></a:gsLst></a:gradFill></p:bgPr></p:bg>)",
-         FillBackground{GradientFill{{rgb(255, 255, 255)}}}},
+         FillBackground{GradientFill{.stops = {{0, rgb(255, 255, 255)}}}}},
         {R"(<p:bg><p:bgPr><a:blipFill><a:blip r:embed="rId2"/><a:stretch/></a:blipFill></p:bgPr></p:bg>)",
          PictureBackground{"image3.png"}},
         {R"(<p:bg><p:bgPr><a:blipFill><a:blip r:embed="rId9"/></a:blipFill></p:bgPr></p:bg>)",
          PictureBackground{std::nullopt}},
         {R"(<p:bg><p:bgPr><a:blipFill/></p:bgPr></p:bg>)", PictureBackground{std::nullopt}},
         {R"(<p:bg><p:bgPr><a:solidFill><a:prstClr val="red"/></a:solidFill></p:bgPr></p:bg>)", BackgroundNotSet{}},
-        {R"(<p:bg><p:bgPr><a:pattFill prst="dkDnDiag"/></p:bgPr></p:bg>)", BackgroundNotSet{}},
+        {R"(<p:bg><p:bgPr><a:pattFill prst="dkDnDiag"/></p:bgPr></p:bg>)", FillBackground{PatternFill{"dkDnDiag"}}},
         {R"(<p:bg><p:bgPr><a:grpFill/><a:noFill/></p:bgPr></p:bg>)", BackgroundNotSet{}},
         {R"(<p:bg><p:bgPr/></p:bg>)", BackgroundNotSet{}},
         {R"(<p:bg><p:bgRef idx="1001"><a:schemeClr val="bg2"/></p:bgRef></p:bg>)",
@@ -271,7 +303,7 @@ TEST(ParseFill, DamagedXmlKeepsWhatCameBefore) {
     ASSERT_TRUE(next_child(reader));
     const auto fill = parse_fill(reader.local_name(), reader);
     EXPECT_TRUE(reader.failed());
-    EXPECT_EQ(fill, Fill{GradientFill{{rgb(255, 0, 0)}}});
+    EXPECT_EQ(fill, (Fill{GradientFill{.stops = {{0, rgb(255, 0, 0)}}}}));
     EXPECT_FALSE(next_child(reader));
 }
 

@@ -38,7 +38,7 @@ Theme sample_theme() {
                           RgbColor{4, 4, 4},    RgbColor{5, 5, 5},       RgbColor{6, 6, 6},    RgbColor{7, 7, 7}};
     theme.major_font = ThemeFonts{"Major Serif", std::nullopt, "Major CS"};
     theme.minor_font = ThemeFonts{"Minor Sans", "Minor EA", std::nullopt};
-    theme.fill_styles = {scheme("phClr")};
+    theme.fill_styles = {SolidFill{scheme("phClr")}};
     theme.line_styles = {Line{9525, std::nullopt, scheme("phClr")}};
     return theme;
 }
@@ -245,8 +245,15 @@ TEST(ResolveSlide, MissingLevelsContributeNothing) {
 std::string describe(const ResolvedBackground& background) {
     std::ostringstream out;
     if (const auto* solid = std::get_if<SolidBackground>(&background)) {
-        out << (solid->from_gradient ? "gradient " : "solid ") << int(solid->color.r) << ' ' << int(solid->color.g)
-            << ' ' << int(solid->color.b);
+        out << "solid " << int(solid->color.r) << ' ' << int(solid->color.g) << ' ' << int(solid->color.b);
+    } else if (const auto* gradient = std::get_if<GradientBackground>(&background)) {
+        out << "gradient";
+        for (const ResolvedStop& stop : gradient->gradient.stops) {
+            out << ' ' << stop.position << ':' << int(stop.color.r) << ',' << int(stop.color.g) << ','
+                << int(stop.color.b);
+        }
+    } else if (const auto* pattern = std::get_if<PatternBackground>(&background)) {
+        out << "pattern " << pattern->pattern.preset;
     } else if (const auto* picture = std::get_if<PictureBackgroundRef>(&background)) {
         out << "picture " << picture->media_name;
     } else {
@@ -270,8 +277,10 @@ TEST(ResolveSlide, BackgroundChain) {
         {"slide's own wins", FillBackground{SolidFill{scheme("accent2")}}, layout_solid, BackgroundNotSet{},
          "solid 40 50 60"},
         {"no background stops the chain", NoBackground{}, layout_solid, BackgroundNotSet{}, "none"},
-        {"master gradient: the average of its stops", BackgroundNotSet{}, BackgroundNotSet{},
-         FillBackground{GradientFill{{scheme("accent1"), rgb(9, 9, 9)}}}, "gradient 10 15 20"},
+        {"master gradient", BackgroundNotSet{}, BackgroundNotSet{},
+         FillBackground{GradientFill{.stops = {{0, scheme("accent1")}, {50000, rgb(9, 9, 9)}}}},
+         "gradient 0:10,20,30 0.5:9,9,9"},
+        {"pattern", FillBackground{PatternFill{"smGrid"}}, layout_solid, BackgroundNotSet{}, "pattern smGrid"},
         {"gradient without stops", FillBackground{GradientFill{}}, layout_solid, BackgroundNotSet{}, "none"},
         {"picture fill is not a colour", FillBackground{BlipFill{"rId1"}}, layout_solid, BackgroundNotSet{}, "none"},
         {"picture", PictureBackground{"image3.png"}, layout_solid, BackgroundNotSet{}, "picture image3.png"},

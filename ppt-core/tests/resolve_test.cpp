@@ -19,8 +19,8 @@ Color scheme(std::string slot, std::vector<ColorModifier> modifiers = {}) {
 
 ResolvedColor opaque(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return ResolvedColor{r, g, b, std::nullopt}; }
 
-// A theme whose slots are all distinct, with one solid and one gradient
-// fill style and two line styles.
+// A theme whose slots are all distinct, with solid fill styles, a gradient
+// one and one we could not read, and two line styles.
 Theme sample_theme() {
     Theme theme;
     theme.color_scheme = {
@@ -28,7 +28,13 @@ Theme sample_theme() {
         RgbColor{0x44, 0x72, 0xC4}, RgbColor{0xED, 0x7D, 0x31}, RgbColor{0xA5, 0xA5, 0xA5}, RgbColor{0xFF, 0xC0, 0x00},
         RgbColor{0x5B, 0x9B, 0xD5}, RgbColor{0x70, 0xAD, 0x47}, RgbColor{0x05, 0x63, 0xC1}, RgbColor{0x95, 0x4F, 0x72},
     };
-    theme.fill_styles = {scheme("phClr"), std::nullopt, scheme("phClr", {{Shade, 50000}}), rgb(1, 2, 3)};
+    theme.fill_styles = {
+        SolidFill{scheme("phClr")},
+        GradientFill{.stops = {{0, scheme("phClr")}, {100000, rgb(1, 2, 3)}}, .shade = LinearShade{5400000, false}},
+        SolidFill{scheme("phClr", {{Shade, 50000}})},
+        SolidFill{rgb(1, 2, 3)},
+        std::nullopt,
+    };
     theme.line_styles = {
         Line{6350, "solid", scheme("phClr")},
         Line{std::nullopt, std::nullopt, scheme("accent2")},
@@ -145,8 +151,10 @@ TEST(ResolveFill, OwnFillThenFillReference) {
     const Color ref_color = rgb(0x20, 0x40, 0x60);
     const FillCase cases[] = {
         {"own solid", SolidFill{scheme("accent2")}, StyleRef{1, rgb(9, 9, 9)}, SolidColor{opaque(0xED, 0x7D, 0x31)}},
-        {"own gradient takes its first stop", GradientFill{{scheme("accent6"), rgb(1, 1, 1)}}, std::nullopt,
-         GradientColor{opaque(0x70, 0xAD, 0x47)}},
+        {"own gradient, stops by position", GradientFill{.stops = {{100000, scheme("accent6")}, {0, rgb(1, 1, 1)}}},
+         std::nullopt, ResolvedGradient{.stops = {{0.0, opaque(1, 1, 1)}, {1.0, opaque(0x70, 0xAD, 0x47)}}}},
+        {"own pattern", PatternFill{"pct5", rgb(1, 2, 3), std::nullopt}, StyleRef{1, ref_color},
+         ResolvedPattern{"pct5", opaque(1, 2, 3), opaque(255, 255, 255)}},
         {"own gradient without stops", GradientFill{}, StyleRef{1, ref_color}, NoColor{}},
         {"own no fill beats the reference", NoFill{}, StyleRef{1, ref_color}, NoColor{}},
         {"own picture fill", BlipFill{"rId3"}, StyleRef{1, ref_color}, NoColor{}},
@@ -160,16 +168,55 @@ TEST(ResolveFill, OwnFillThenFillReference) {
          SolidColor{opaque(47, 82, 143)}},
         {"style phClr without reference colour", std::nullopt, StyleRef{1, std::nullopt}, SolidColor{opaque(0, 0, 0)}},
         {"style with its own colour", std::nullopt, StyleRef{4, ref_color}, SolidColor{opaque(1, 2, 3)}},
-        {"gradient style falls back to the reference", std::nullopt, StyleRef{2, ref_color},
+        {"gradient style in the reference colour", std::nullopt, StyleRef{2, ref_color},
+         ResolvedGradient{.stops = {{0.0, opaque(0x20, 0x40, 0x60)}, {1.0, opaque(1, 2, 3)}}, .angle = 90.0}},
+        {"unreadable style falls back to the reference", std::nullopt, StyleRef{5, ref_color},
          SolidColor{opaque(0x20, 0x40, 0x60)}},
-        {"gradient style without reference colour", std::nullopt, StyleRef{2, std::nullopt}, NoColor{}},
-        {"idx past the styles", std::nullopt, StyleRef{5, ref_color}, SolidColor{opaque(0x20, 0x40, 0x60)}},
+        {"unreadable style without reference colour", std::nullopt, StyleRef{5, std::nullopt}, NoColor{}},
+        {"idx past the styles", std::nullopt, StyleRef{6, ref_color}, SolidColor{opaque(0x20, 0x40, 0x60)}},
         {"background style idx", std::nullopt, StyleRef{1001, std::nullopt}, NoColor{}},
         {"missing theme", std::nullopt, StyleRef{1, scheme("accent1")}, SolidColor{opaque(0, 0, 0)}, nullptr},
         {"missing theme, rgb reference", std::nullopt, StyleRef{1, ref_color}, SolidColor{opaque(0x20, 0x40, 0x60)},
          nullptr},
     };
     for (const auto& c : cases) EXPECT_EQ(resolve_fill(c.own, c.ref, kDefaultMap, c.theme), c.expected) << c.name;
+}
+
+TEST(ResolveGradient, ReadsEveryPartOfTheGradient) {
+    using Stops = std::vector<ResolvedStop>;
+    const auto linear = [](std::int32_t angle, bool scaled) { return std::variant<LinearShade, PathShade>{LinearShade{angle, scaled}}; };
+    const auto path = [](ShadePath shape, std::optional<RelativeRect> rect) {
+        return std::variant<LinearShade, PathShade>{PathShade{shape, rect}};
+    };
+    const Color red = rgb(255, 0, 0);
+    const struct {
+        const char* name;
+        GradientFill gradient;
+        ResolvedGradient expected;
+    } cases[] = {
+        {"no shade: linear at 0 degrees", GradientFill{.stops = {{0, red}}}, ResolvedGradient{.stops = Stops{{0.0, opaque(255, 0, 0)}}}},
+        {"positions clamped, ties keep document order, alpha kept",
+         GradientFill{.stops = {{150000, red}, {-5, rgb(0, 0, 255, {{Alpha, 25000}})}, {150000, rgb(0, 255, 0)}},
+                      .shade = linear(-2700000, true)},
+         ResolvedGradient{.stops = Stops{{0.0, ResolvedColor{0, 0, 255, 0.25f}}, {1.0, opaque(255, 0, 0)}, {1.0, opaque(0, 255, 0)}},
+                          .angle = -45.0,
+                          .scaled = true}},
+        {"circle from the top-left corner",
+         GradientFill{.stops = {{0, red}}, .shade = path(ShadePath::Circle, RelativeRect{0, 0, 100000, 100000})},
+         ResolvedGradient{.stops = Stops{{0.0, opaque(255, 0, 0)}}, .shape = GradientShape::Circle, .focus = BoxFractions{0, 0, 0, 0}}},
+        {"rect without fillToRect: the centre",
+         GradientFill{.stops = {{0, red}}, .shade = path(ShadePath::Rect, std::nullopt)},
+         ResolvedGradient{.stops = Stops{{0.0, opaque(255, 0, 0)}}, .shape = GradientShape::Rect}},
+        {"shape, tile, flip, not rotating",
+         GradientFill{.stops = {{0, red}}, .shade = path(ShadePath::Shape, RelativeRect{50000, 50000, 50000, 50000}),
+                      .tile_rect = RelativeRect{0, 0, -100000, 0}, .rot_with_shape = false, .flip = TileFlip::X,
+                      .stops_truncated = true},
+         ResolvedGradient{.stops = Stops{{0.0, opaque(255, 0, 0)}}, .shape = GradientShape::Shape,
+                          .tile = BoxFractions{0, 0, 2, 1}, .flip = TileFlip::X, .rot_with_shape = false,
+                          .stops_truncated = true}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resolve_gradient(c.gradient, kDefaultMap, &kTheme), c.expected) << c.name;
+    EXPECT_EQ(resolve_gradient(GradientFill{}, kDefaultMap, &kTheme), std::nullopt);
 }
 
 TEST(ResolveFill, ReferenceColourGoesThroughTheColourMap) {

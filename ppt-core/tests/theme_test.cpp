@@ -98,12 +98,13 @@ TEST(ParseTheme, ReadsSchemesAndStyleLists) {
     EXPECT_EQ(theme.minor_font, (ThemeFonts{"Verdana", "SimSun", "Arial"}));
 
     using enum ColorModifierKind;
-    const std::vector<std::optional<Color>> fills{
-        phClr(),
-        std::nullopt,
-        phClr({{Shade, 80000}, {SatMod, 120000}}),
-    };
-    EXPECT_EQ(theme.fill_styles, fills);
+    ASSERT_EQ(theme.fill_styles.size(), 3U);
+    EXPECT_EQ(theme.fill_styles[0], Fill{SolidFill{phClr()}});
+    const auto& gradient = std::get<GradientFill>(*theme.fill_styles[1]);
+    EXPECT_EQ(gradient.stops, (std::vector<GradientStop>{{0, phClr({{Tint, 67000}})}, {100000, phClr({{Shade, 90000}})}}));
+    EXPECT_EQ(gradient.shade, (std::variant<LinearShade, PathShade>{LinearShade{5400000, false}}));
+    EXPECT_EQ(gradient.rot_with_shape, true);
+    EXPECT_EQ(theme.fill_styles[2], Fill{SolidFill{phClr({{Shade, 80000}, {SatMod, 120000}})}});
 
     const std::vector<Line> lines{
         Line{6350, "solid", phClr()},
@@ -184,7 +185,7 @@ TEST(ParseTheme, BackgroundFillsKeepTheirPositionsAndResolvePictures) {
     const std::string xml =
         R"(<a:theme xmlns:a="a" xmlns:r="r"><a:themeElements><a:fmtScheme><a:bgFillStyleLst>)"
         R"(<a:solidFill><a:schemeClr val="phClr"/></a:solidFill>)"
-        R"(<a:pattFill prst="pct5"/>)"
+        R"(<a:prstDash val="dash"/>)"
         R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="000000"/></a:gs>)"
         R"(<a:gs pos="100000"><a:srgbClr val="FFFFFF"/></a:gs></a:gsLst></a:gradFill>)"
         R"(<a:blipFill><a:blip r:embed="rId1"/><a:tile/></a:blipFill>)"
@@ -194,7 +195,7 @@ TEST(ParseTheme, BackgroundFillsKeepTheirPositionsAndResolvePictures) {
     const Theme theme = parse_theme(xml, &relationships);
     ASSERT_EQ(theme.background_fills.size(), 4U);
     EXPECT_TRUE(std::holds_alternative<SolidFill>(*theme.background_fills[0]));
-    EXPECT_FALSE(theme.background_fills[1]) << "a pattern is not read but keeps its place";
+    EXPECT_FALSE(theme.background_fills[1]) << "what is not a fill keeps its place";
     EXPECT_EQ(std::get<GradientFill>(*theme.background_fills[2]).stops.size(), 2U);
     EXPECT_EQ(std::get<BlipFill>(*theme.background_fills[3]), (BlipFill{"rId1", "image7.jpeg", true}));
 

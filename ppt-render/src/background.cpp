@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "fill.hpp"
 #include "image_cache.hpp"
 #include "shape_outline.hpp"
 
@@ -44,9 +45,20 @@ struct Draw {
     void operator()(const NoResolvedBackground&) const {}
 
     void operator()(const SolidBackground& solid) const {
-        if (solid.from_gradient) state.degradations.push_back({typeset::degrade::GradientDegraded{"bgFill"}});
         items.emplace_back(
             typeset::draw::FillRect{0, 0, width, height, page_rgb(solid.color.r, solid.color.g, solid.color.b)});
+    }
+
+    void operator()(const GradientBackground& gradient) const { page_filled(gradient.gradient); }
+
+    void operator()(const PatternBackground& pattern) const { page_filled(pattern.pattern); }
+
+    // The page's rectangle in a fill laid over the whole page.
+    void page_filled(const ResolvedFill& fill) const {
+        const PlacedBox page{0, 0, width, height};
+        auto paint = path_fill(state, fill, page);
+        if (!paint) return;
+        items.emplace_back(typeset::draw::Path{box_outline(page), std::nullopt, std::move(*paint)});
     }
 
     void operator()(const PictureBackgroundRef& picture) const {

@@ -108,7 +108,7 @@ bool placeable(const Transform& transform, const Placement& placement) {
 
 void render_auto_shape(RenderState& state, const ResolvedAutoShape& shape, const Placement& placement, Items& items) {
     if (!placeable(shape.transform, placement)) return;
-    auto fill = path_fill(state, shape.fill);
+    auto fill = path_fill(state, shape.fill, placed_box(*shape.transform.frame, placement), shape.transform.rotation);
     std::optional<typeset::PathStroke> stroke;
     if (shape.line) stroke = build_stroke(*shape.line, placement.scale);
     draw_outline(state, shape.transform, shape.geometry, "rect", std::move(fill), std::move(stroke), placement, items);
@@ -116,7 +116,7 @@ void render_auto_shape(RenderState& state, const ResolvedAutoShape& shape, const
 
 void render_connector(RenderState& state, const ResolvedConnector& shape, const Placement& placement, Items& items) {
     if (!placeable(shape.transform, placement)) return;
-    auto fill = path_fill(state, shape.fill);
+    auto fill = path_fill(state, shape.fill, placed_box(*shape.transform.frame, placement), shape.transform.rotation);
     typeset::PathStroke stroke;
     if (shape.line) {
         stroke = build_stroke(*shape.line, placement.scale);

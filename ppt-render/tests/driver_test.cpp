@@ -62,15 +62,29 @@ private:
 };
 
 TEST_F(Slides, SolidAndGradientBackgroundsFillThePage) {
-    const typeset::DrawPage plain = render(SolidBackground{{255, 0, 0, std::nullopt}, false});
+    const typeset::DrawPage plain = render(SolidBackground{{255, 0, 0, std::nullopt}});
     EXPECT_EQ(plain.items, (Items{draw::FillRect{0, 0, 400, 300, {1, 0, 0}}}));
     EXPECT_EQ(plain.width, 400);
     EXPECT_EQ(plain.height, 300);
-    EXPECT_TRUE(state.degradations.empty());
 
-    for (int slide = 0; slide < 3; ++slide) render(SolidBackground{{0, 0, 255, std::nullopt}, true});
-    const typeset::Degradation gradient{degrade::GradientDegraded{"bgFill"}};
-    EXPECT_EQ(state.degradations, (std::vector{gradient, gradient, gradient})) << "one per slide";
+    ResolvedGradient gradient;
+    gradient.stops = {{0.0, {0, 0, 255, std::nullopt}}, {1.0, {255, 255, 255, std::nullopt}}};
+    const typeset::DrawPage shaded = render(GradientBackground{gradient});
+    ASSERT_EQ(shaded.items.size(), 1u);
+    const auto& page = std::get<draw::Path>(shaded.items[0].value);
+    ASSERT_TRUE(page.fill && page.fill->paint);
+    // Left to right across the whole page.
+    const auto& shading = std::get<typeset::Shading>(*page.fill->paint);
+    EXPECT_EQ(shading.place, (typeset::Affine{400, 0, 0, 400, 0, 150}));
+    EXPECT_EQ(shading.stops.size(), 2u);
+
+    const typeset::DrawPage patterned = render(PatternBackground{ResolvedPattern{"smGrid"}});
+    ASSERT_EQ(patterned.items.size(), 1u);
+    const auto& grid = std::get<draw::Path>(patterned.items[0].value);
+    ASSERT_TRUE(grid.fill && grid.fill->paint);
+    EXPECT_TRUE(std::holds_alternative<typeset::HatchPattern>(*grid.fill->paint));
+
+    EXPECT_TRUE(state.degradations.empty());
     EXPECT_TRUE(render(NoResolvedBackground{}).items.empty());
 }
 
@@ -164,7 +178,7 @@ TEST_F(Slides, ShapesAreDrawnInOrderOverTheBackground) {
     connector.transform = frame_pt(0, 0, 10, 10);
     ResolvedGraphicFrame frame{frame_pt(0, 0, 10, 10)};
     const typeset::DrawPage page =
-        render(SolidBackground{{255, 255, 255, std::nullopt}, false}, {{frame}, {box}, {connector}});
+        render(SolidBackground{{255, 255, 255, std::nullopt}}, {{frame}, {box}, {connector}});
     ASSERT_EQ(page.items.size(), 4u);
     EXPECT_TRUE(std::holds_alternative<draw::FillRect>(page.items[0].value));
     EXPECT_EQ(std::get<draw::Path>(page.items[1].value).fill->color, (typeset::PageRgb{0.85, 0.85, 0.85}));
@@ -219,7 +233,7 @@ TEST(RenderPresentation, HiddenSlidesAreLeftOutOnlyWhenAsked) {
 
 TEST(RenderPresentation, PagesFollowTheCanvasAndDegradationsComeAfterTheDocuments) {
     SlideRecord slide;
-    slide.background = FillBackground{GradientFill{{Color{RgbColor{255, 0, 0}, {}}}}};
+    slide.background = FillBackground{GradientFill{.stops = {{0, Color{RgbColor{255, 0, 0}, {}}}}}};
     AutoShape cloud;
     cloud.transform.emplace().frame = Rect{0, 0, 127000, 127000};
     cloud.geometry.preset = "cloudy";
@@ -234,9 +248,7 @@ TEST(RenderPresentation, PagesFollowTheCanvasAndDegradationsComeAfterTheDocument
     ASSERT_TRUE(rendered.has_value()) << rendered.error().display();
     EXPECT_NE(rendered->pdf.find("/MediaBox [0.0 0.0 720.0 540.0]"), std::string::npos);
     const std::vector<typeset::Degradation> expected{
-        {degrade::GradientDegraded{"bgFill"}},
         {degrade::UnsupportedPreset{"cloudy"}},
-        {degrade::GradientDegraded{"bgFill"}},
         {degrade::UnsupportedPreset{"cloudy"}},
     };
     EXPECT_EQ(rendered->degradations, expected);

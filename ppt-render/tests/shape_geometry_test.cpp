@@ -46,8 +46,11 @@ TEST(RenderAutoShape, FillsAndLines) {
         {"solid fill, no line", red, std::nullopt, typeset::PathFill{{1, 0, 0}, 1.0}, std::nullopt, {}},
         {"translucent fill", SolidColor{{0, 0, 255, 0.25f}}, std::nullopt, typeset::PathFill{{0, 0, 1}, 0.25},
          std::nullopt, {}},
-        {"gradient reduced to one colour", GradientColor{{0, 255, 0, std::nullopt}}, std::nullopt,
-         typeset::PathFill{{0, 1, 0}, 1.0}, std::nullopt, {{typeset::degrade::GradientDegraded{"gradFill"}}}},
+        {"gradient as a shading over the box", ResolvedGradient{.stops = {{0.0, {0, 255, 0, std::nullopt}}}},
+         std::nullopt,
+         typeset::PathFill{{0, 1, 0}, 1.0, typeset::FillRule::NonZero,
+                           typeset::Shading{typeset::ShadingKind::Axial, {100, 0, 0, 100, 10, 45}, {{0.0, {0, 1, 0}, 1.0}}}},
+         std::nullopt, {}},
         {"line only", NoColor{}, ResolvedLine{25400, LineDash::Solid, std::nullopt}, std::nullopt,
          typeset::PathStroke{{0, 0, 0}, 2.0, 1.0, 0, 0, {}}, {}},
     };

@@ -73,7 +73,7 @@ PyObject* fill_text(const std::optional<Fill>& fill) {
     if (!fill) return none();
     if (const auto* solid = std::get_if<SolidFill>(&*fill)) return color_text(solid->color);
     if (const auto* gradient = std::get_if<GradientFill>(&*fill); gradient != nullptr && !gradient->stops.empty()) {
-        return color_text(gradient->stops.front());
+        return color_text(gradient->stops.front().color);
     }
     return none();
 }

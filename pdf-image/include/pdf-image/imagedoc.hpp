@@ -1,6 +1,6 @@
 // Images prepared for embedding in a PDF: JPEG files passed through with
-// their header read, every other format decoded (first frame) with any
-// transparency flattened onto white.
+// their header read, every other format decoded (first frame) with its
+// transparency kept as an alpha plane.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,9 @@ struct ImageRecord {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::string data;  // the JPEG file, or pixel rows without padding
+    // Raw pixels only: one 8-bit opacity per pixel, rows without padding;
+    // empty when every pixel is opaque.
+    std::string alpha;
 };
 
 // Fails with "pdf-typeset: unrecognized image format", "pdf-typeset:

@@ -29,9 +29,20 @@ using OpacityKey = std::pair<std::uint64_t, std::uint64_t>;
 // Opacity pair -> its ExtGState number.
 using OpacityStates = std::map<OpacityKey, std::uint32_t>;
 
-// The content stream of one page.
+// The numbers of a document's shared paint resources, by their canonical
+// keys: colour shadings (named Sh<n>), soft-mask states (SM<n>) and tiling
+// patterns (P<n>).
+struct PaintNumbers {
+    std::map<std::string, std::uint32_t> shadings;
+    std::map<std::string, std::uint32_t> masks;
+    std::map<std::string, std::uint32_t> patterns;
+};
+
+// The content stream of one page. A paint missing from `paints` is drawn
+// in its flat colour.
 std::string emit_page_content(const std::vector<DrawItem>& items, double page_height,
-                              std::span<const UsedFont> fonts, const OpacityStates& opacity_states);
+                              std::span<const UsedFont> fonts, const OpacityStates& opacity_states,
+                              const PaintNumbers& paints = {});
 
 // Adds the five objects of one embedded font and returns the Type0
 // dictionary's reference.

@@ -2,6 +2,7 @@
 // drawing order, in points, origin at the top-left corner, y growing down.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,17 +52,54 @@ struct PathStroke {
     friend bool operator==(const PathStroke&, const PathStroke&) = default;
 };
 
-struct PathFill {
-    PageRgb color;
-    double opacity = 1.0;
-    FillRule rule = FillRule::NonZero;
-    friend bool operator==(const PathFill&, const PathFill&) = default;
-};
-
 // x' = a x + c y + e, y' = b x + d y + f, in the top-left, y-down space.
 struct Affine {
     double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
     friend bool operator==(const Affine&, const Affine&) = default;
+};
+
+// A colour at a place along a shading's band.
+struct ShadingStop {
+    double offset = 0.0;  // 0..1
+    PageRgb color;
+    double opacity = 1.0;  // below 1 the shading is drawn through a soft mask
+    friend bool operator==(const ShadingStop&, const ShadingStop&) = default;
+};
+
+enum class ShadingKind : std::uint8_t { Axial, Radial };
+
+// A smooth shading laid out in a unit space that `place` maps into the
+// item's space: axial runs from (0, 0) to (1, 0), radial from the point
+// (0, 0) out to the unit circle. Both continue past their ends in their end
+// colours, so the path they fill is covered whatever its shape.
+struct Shading {
+    ShadingKind kind = ShadingKind::Axial;
+    Affine place;
+    std::vector<ShadingStop> stops;  // by offset; none draws the flat colour
+    friend bool operator==(const Shading&, const Shading&) = default;
+};
+
+// An 8 x 8 cell repeated across the page from its top-left corner, upright
+// whatever the item's transform: row 0 is the top row, bit 7 of a row the
+// leftmost pixel; set pixels in the foreground colour.
+struct HatchPattern {
+    std::array<std::uint8_t, 8> rows{};
+    PageRgb foreground;
+    PageRgb background;
+    double cell = 6.0;  // side of the whole cell in points
+    friend bool operator==(const HatchPattern&, const HatchPattern&) = default;
+};
+
+using FillPaint = std::variant<Shading, HatchPattern>;
+
+// `color` is drawn flat unless `paint` is given; a paint that cannot be laid
+// out (a collapsed placement) falls back to it.
+struct PathFill {
+    PageRgb color;
+    double opacity = 1.0;
+    FillRule rule = FillRule::NonZero;
+    std::optional<FillPaint> paint;
+    friend bool operator==(const PathFill&, const PathFill&) = default;
 };
 
 struct DrawItem;

@@ -7,6 +7,7 @@
 
 #include "utf8.hpp"
 #include "emit/opacity.hpp"
+#include "emit/paint_objects.hpp"
 #include "emit/pdf_names.hpp"
 #include "pdf-typeset/emit.hpp"
 
@@ -40,11 +41,22 @@ struct PageUsage {
     std::set<std::uint32_t> images;
     std::set<std::uint32_t> forms;
     std::set<OpacityKey> opacity;
+    std::set<std::string> shadings;
+    std::set<std::string> masks;
+    std::set<std::string> patterns;
+};
+
+// Every paint resource of the document by its key, in key order.
+struct PaintSpecs {
+    std::map<std::string, ShadingSpec> shadings;
+    std::map<std::string, MaskSpec> masks;
+    std::map<std::string, PatternSpec> patterns;
 };
 
 struct Usage {
     std::vector<PageUsage> pages;
     std::vector<PageUsage> forms;
+    PaintSpecs paints;
     std::vector<GlyphUse> glyphs;  // per font
     std::vector<bool> font_used;
 };
@@ -55,7 +67,7 @@ public:
         : usage_(usage), fonts_(fonts), image_count_(image_count), form_count_(form_count) {}
 
     // `in_form`: forms inside forms are not drawn, so they use nothing.
-    void walk(const std::vector<DrawItem>& items, PageUsage& page, bool in_form = false) {
+    void walk(const std::vector<DrawItem>& items, PageUsage& page, double page_height, bool in_form = false) {
         for (const auto& item : items) {
             if (const auto* text = std::get_if<draw::Text>(&item.value)) {
                 if (text->font >= fonts_.size()) continue;
@@ -72,8 +84,9 @@ public:
             } else if (const auto* path = std::get_if<draw::Path>(&item.value)) {
                 const auto pair = opacity_pair(*path);
                 if ((path->fill || path->stroke) && !is_opaque(pair)) page.opacity.insert(opacity_key(pair));
+                if (path->fill) paint(*path, page, page_height);
             } else if (const auto* group = std::get_if<draw::Group>(&item.value)) {
-                walk(group->children, page, in_form);
+                walk(group->children, page, page_height, in_form);
             } else if (const auto* form = std::get_if<draw::Form>(&item.value)) {
                 if (!in_form && form->form < form_count_) page.forms.insert(form->form);
             }
@@ -81,6 +94,29 @@ public:
     }
 
 private:
+    // The resources are those the content writer names for the same page
+    // height.
+    void paint(const draw::Path& path, PageUsage& page, double page_height) {
+        const auto use = paint_use(*path.fill, path.segments, page_height);
+        if (!use) return;
+        PaintSpecs& specs = usage_.paints;
+        if (use->shading) {
+            const std::string key = use->shading->key();
+            page.shadings.insert(key);
+            specs.shadings.try_emplace(key, *use->shading);
+        }
+        if (use->mask) {
+            const std::string key = use->mask->key();
+            page.masks.insert(key);
+            specs.masks.try_emplace(key, *use->mask);
+        }
+        if (use->pattern) {
+            const std::string key = use->pattern->key();
+            page.patterns.insert(key);
+            specs.patterns.try_emplace(key, *use->pattern);
+        }
+    }
+
     Usage& usage_;
     std::span<const UsedFont> fonts_;
     std::size_t image_count_;
@@ -96,16 +132,23 @@ std::vector<DrawItem> without_forms(std::vector<DrawItem> items) {
     return items;
 }
 
-Object image_object(const image::ImageRecord& record) {
+Dictionary image_dict(const image::ImageRecord& record) {
     Dictionary dict;
     dict.set("Type", pdf_name("XObject"));
     dict.set("Subtype", pdf_name("Image"));
     dict.set("BitsPerComponent", std::int64_t{8});
     dict.set("Width", static_cast<std::int64_t>(record.width));
     dict.set("Height", static_cast<std::int64_t>(record.height));
+    return dict;
+}
+
+// `soft_mask`: the image of the record's alpha plane, when it has one.
+Object image_object(const image::ImageRecord& record, std::optional<Reference> soft_mask) {
+    Dictionary dict = image_dict(record);
     if (record.kind == 1) {
         dict.set("ColorSpace", pdf_name(record.colour == 0 ? "DeviceRGB" : "DeviceGray"));
         dict.set("Filter", pdf_name("FlateDecode"));
+        if (soft_mask) dict.set("SMask", *soft_mask);
         return pdf::Stream{std::move(dict), pdf::flate_encode(record.data)};
     }
     if (record.colour == 4) {
@@ -143,7 +186,24 @@ struct ResourceRefs {
     std::map<std::uint32_t, Reference> forms;
     std::map<std::uint32_t, Reference> states;
     const OpacityStates* state_numbers = nullptr;
+    // Paint resources by key: their numbers and references.
+    PaintNumbers paint_numbers;
+    std::map<std::string, Reference> shadings;
+    std::map<std::string, Reference> masks;
+    std::map<std::string, Reference> patterns;
 };
+
+void add_keyed(Dictionary& dict, std::string_view prefix, const std::set<std::string>& keys,
+               const std::map<std::string, std::uint32_t>& numbers, const std::map<std::string, Reference>& references) {
+    for (const auto& key : keys) dict.set(std::string(prefix) + std::to_string(numbers.at(key)), references.at(key));
+}
+
+Dictionary keyed(std::string_view prefix, const std::set<std::string>& keys,
+                 const std::map<std::string, std::uint32_t>& numbers, const std::map<std::string, Reference>& references) {
+    Dictionary dict;
+    add_keyed(dict, prefix, keys, numbers, references);
+    return dict;
+}
 
 Dictionary resources_of(const PageUsage& used, const ResourceRefs& refs) {
     Dictionary resources;
@@ -153,12 +213,44 @@ Dictionary resources_of(const PageUsage& used, const ResourceRefs& refs) {
         add_named_references(objects, "Fm", used.forms, refs.forms);
         resources.set("XObject", std::move(objects));
     }
-    if (!used.opacity.empty()) {
+    if (!used.opacity.empty() || !used.masks.empty()) {
         std::set<std::uint32_t> numbers;
         for (const auto& key : used.opacity) numbers.insert(refs.state_numbers->at(key));
-        resources.set("ExtGState", named_references("GS", numbers, refs.states));
+        Dictionary states = named_references("GS", numbers, refs.states);
+        add_keyed(states, "SM", used.masks, refs.paint_numbers.masks, refs.masks);
+        resources.set("ExtGState", std::move(states));
+    }
+    if (!used.shadings.empty()) {
+        resources.set("Shading", keyed("Sh", used.shadings, refs.paint_numbers.shadings, refs.shadings));
+    }
+    if (!used.patterns.empty()) {
+        resources.set("Pattern", keyed("P", used.patterns, refs.paint_numbers.patterns, refs.patterns));
     }
     return resources;
+}
+
+// Writes every paint resource once, numbered in key order.
+pdf::Result<void> add_paints(pdf::Document& document, const PaintSpecs& specs, ResourceRefs& refs) {
+    PaintObjects objects(document);
+    for (const auto& [key, spec] : specs.shadings) {
+        const auto ref = objects.shading(spec);
+        if (!ref) return std::unexpected(ref.error());
+        refs.paint_numbers.shadings.emplace(key, static_cast<std::uint32_t>(refs.shadings.size()));
+        refs.shadings.emplace(key, *ref);
+    }
+    for (const auto& [key, spec] : specs.masks) {
+        const auto ref = objects.mask_state(spec);
+        if (!ref) return std::unexpected(ref.error());
+        refs.paint_numbers.masks.emplace(key, static_cast<std::uint32_t>(refs.masks.size()));
+        refs.masks.emplace(key, *ref);
+    }
+    for (const auto& [key, spec] : specs.patterns) {
+        const auto ref = objects.pattern(spec);
+        if (!ref) return std::unexpected(ref.error());
+        refs.paint_numbers.patterns.emplace(key, static_cast<std::uint32_t>(refs.patterns.size()));
+        refs.patterns.emplace(key, *ref);
+    }
+    return {};
 }
 
 pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<const UsedFont> fonts,
@@ -170,11 +262,13 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
     usage.glyphs.resize(fonts.size());
     usage.font_used.assign(fonts.size(), false);
     UsageWalker walker(usage, fonts, images.size(), forms.size());
-    for (std::size_t i = 0; i < pages.size(); ++i) walker.walk(pages[i].items, usage.pages[i]);
+    for (std::size_t i = 0; i < pages.size(); ++i) walker.walk(pages[i].items, usage.pages[i], page_dimension(pages[i].height));
     // A form no page shows is left out, so only the shown ones count.
     std::set<std::uint32_t> shown_forms;
     for (const auto& page : usage.pages) shown_forms.insert(page.forms.begin(), page.forms.end());
-    for (const auto index : shown_forms) walker.walk(forms[index].items, usage.forms[index], true);
+    for (const auto index : shown_forms) {
+        walker.walk(forms[index].items, usage.forms[index], page_dimension(forms[index].page_height), true);
+    }
 
     auto document = pdf::Document::open(std::make_shared<const std::string>(skeleton), true);
     if (!document) return std::unexpected(document.error());
@@ -214,13 +308,24 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
     {
         PhaseTimer timer(spent.images);
         for (const auto index : all_images) {
-            const auto ref = document->add_object(image_object(images[index]));
+            const image::ImageRecord& record = images[index];
+            std::optional<Reference> soft_mask;
+            if (record.kind == 1 && !record.alpha.empty()) {
+                Dictionary mask = image_dict(record);
+                mask.set("ColorSpace", pdf_name("DeviceGray"));
+                mask.set("Filter", pdf_name("FlateDecode"));
+                const auto mask_ref = document->add_object(pdf::Stream{std::move(mask), pdf::flate_encode(record.alpha)});
+                if (!mask_ref) return std::unexpected(mask_ref.error());
+                soft_mask = *mask_ref;
+            }
+            const auto ref = document->add_object(image_object(record, soft_mask));
             if (!ref) return std::unexpected(ref.error());
             image_refs.emplace(index, *ref);
         }
     }
 
-    ResourceRefs refs{std::move(font_refs), std::move(image_refs), {}, std::move(state_refs), &state_numbers};
+    ResourceRefs refs{std::move(font_refs), std::move(image_refs), {}, std::move(state_refs), &state_numbers, {}, {}, {}, {}};
+    if (auto made = add_paints(*document, usage.paints, refs); !made) return std::unexpected(made.error());
     for (const auto index : shown_forms) {
         const SharedForm& form = forms[index];
         const double height = page_dimension(form.page_height);
@@ -231,7 +336,7 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
         dict.set("BBox", Array{Object(0.0), Object(0.0), Object(page_dimension(form.page_width)), Object(height)});
         dict.set("Resources", resources_of(usage.forms[index], refs));
         const auto ref = document->add_object(
-            pdf::Stream{std::move(dict), emit_page_content(without_forms(form.items), height, fonts, state_numbers)});
+            pdf::Stream{std::move(dict), emit_page_content(without_forms(form.items), height, fonts, state_numbers, refs.paint_numbers)});
         if (!ref) return std::unexpected(ref.error());
         refs.forms.emplace(index, *ref);
     }
@@ -242,7 +347,7 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
         const double width = page_dimension(page.width);
         const double height = page_dimension(page.height);
         const auto content = document->add_object(
-            pdf::Stream{Dictionary{}, emit_page_content(page.items, height, fonts, state_numbers)});
+            pdf::Stream{Dictionary{}, emit_page_content(page.items, height, fonts, state_numbers, refs.paint_numbers)});
         if (!content) return std::unexpected(content.error());
 
         Dictionary resources = resources_of(usage.pages[i], refs);

@@ -5,6 +5,7 @@
 
 #include "utf8.hpp"
 #include "emit/opacity.hpp"
+#include "emit/paint.hpp"
 #include "pdf-typeset/emit.hpp"
 
 namespace deckforge::typeset {
@@ -15,8 +16,9 @@ constexpr double kappa = 0.5522847498307935;
 
 class ContentWriter {
 public:
-    ContentWriter(double page_height, std::span<const UsedFont> fonts, const OpacityStates& states)
-        : height_(page_height), fonts_(fonts), states_(states) {}
+    ContentWriter(double page_height, std::span<const UsedFont> fonts, const OpacityStates& states,
+                  const PaintNumbers& paints)
+        : height_(page_height), fonts_(fonts), states_(states), paints_(paints) {}
 
     std::string take() { return std::move(out_); }
 
@@ -137,45 +139,92 @@ private:
         op(" Do");
         op("Q");
     }
+    void opacity_state(const draw::Path& path) {
+        const auto pair = opacity_pair(path);
+        if (is_opaque(pair)) return;
+        if (const auto found = states_.find(opacity_key(pair)); found != states_.end()) {
+            out_ += "/GS";
+            out_ += std::to_string(found->second);
+            op(" gs");
+        }
+    }
+    void stroke_state(const PathStroke& stroke) {
+        color(stroke.color, "RG");
+        numbers({stroke.width});
+        op("w");
+        if (stroke.cap != 0) {
+            out_ += std::to_string(stroke.cap);
+            op(" J");
+        }
+        if (stroke.join != 0) {
+            out_ += std::to_string(stroke.join);
+            op(" j");
+        }
+        if (!stroke.dash.empty()) {
+            out_ += '[';
+            for (std::size_t i = 0; i < stroke.dash.size(); ++i) {
+                if (i > 0) out_ += ' ';
+                append_number(out_, stroke.dash[i]);
+            }
+            op("] 0 d");
+        }
+    }
+    // The resource number of `key`, if the document has it.
+    static std::optional<std::uint32_t> number_of(const std::map<std::string, std::uint32_t>& numbers,
+                                                  const std::string& key) {
+        const auto found = numbers.find(key);
+        if (found == numbers.end()) return std::nullopt;
+        return found->second;
+    }
+    void name(std::string_view prefix, std::uint32_t number, std::string_view operation) {
+        out_ += '/';
+        out_ += prefix;
+        out_ += std::to_string(number);
+        out_ += ' ';
+        op(operation);
+    }
+    // A shading fills the path through a clip: `sh` paints in the current
+    // space, so the shading turns with any group around it.
+    bool shaded_fill(const draw::Path& path, const PaintUse& use) {
+        const auto shading = number_of(paints_.shadings, use.shading->key());
+        const auto mask = use.mask ? number_of(paints_.masks, use.mask->key()) : std::nullopt;
+        if (!shading || (use.mask && !mask)) return false;
+        op("q");
+        opacity_state(path);
+        segments(path.segments);
+        op(path.fill->rule == FillRule::EvenOdd ? "W* n" : "W n");
+        if (mask) name("SM", *mask, "gs");
+        for (const double value : use.place) numbers({value});
+        op("cm");
+        name("Sh", *shading, "sh");
+        op("Q");
+        return true;
+    }
     void write(const draw::Path& path) {
         if (!path.fill && !path.stroke) return;
+        std::optional<PaintUse> use;
+        if (path.fill) use = paint_use(*path.fill, path.segments, height_);
+        bool filled = false;
+        if (use && use->shading) filled = shaded_fill(path, *use);
+        if (filled && !path.stroke) return;
         op("q");
-        const auto pair = opacity_pair(path);
-        if (!is_opaque(pair)) {
-            if (const auto found = states_.find(opacity_key(pair)); found != states_.end()) {
-                out_ += "/GS";
-                out_ += std::to_string(found->second);
-                op(" gs");
+        opacity_state(path);
+        const bool fill = path.fill && !filled;
+        if (fill) {
+            const auto pattern = use && use->pattern ? number_of(paints_.patterns, use->pattern->key()) : std::nullopt;
+            if (pattern) {
+                op("/Pattern cs");
+                name("P", *pattern, "scn");
+            } else {
+                color(path.fill->color, "rg");
             }
         }
-        if (path.fill) color(path.fill->color, "rg");
-        if (path.stroke) {
-            const PathStroke& stroke = *path.stroke;
-            color(stroke.color, "RG");
-            numbers({stroke.width});
-            op("w");
-            if (stroke.cap != 0) {
-                out_ += std::to_string(stroke.cap);
-                op(" J");
-            }
-            if (stroke.join != 0) {
-                out_ += std::to_string(stroke.join);
-                op(" j");
-            }
-            if (!stroke.dash.empty()) {
-                out_ += '[';
-                for (std::size_t i = 0; i < stroke.dash.size(); ++i) {
-                    if (i > 0) out_ += ' ';
-                    append_number(out_, stroke.dash[i]);
-                }
-                op("] 0 d");
-            }
-        }
+        if (path.stroke) stroke_state(*path.stroke);
         segments(path.segments);
-        const bool even_odd = path.fill && path.fill->rule == FillRule::EvenOdd;
-        if (path.fill && path.stroke) {
+        const bool even_odd = fill && path.fill->rule == FillRule::EvenOdd;
+        if (fill && path.stroke) {
             op(even_odd ? "B*" : "B");
-        } else if (path.fill) {
+        } else if (fill) {
             op(even_odd ? "f*" : "f");
         } else {
             op("S");
@@ -205,14 +254,15 @@ private:
     double height_;
     std::span<const UsedFont> fonts_;
     const OpacityStates& states_;
+    const PaintNumbers& paints_;
     std::string out_;
 };
 
 }  // namespace
 
 std::string emit_page_content(const std::vector<DrawItem>& items, double page_height, std::span<const UsedFont> fonts,
-                              const OpacityStates& opacity_states) {
-    ContentWriter writer(page_height, fonts, opacity_states);
+                              const OpacityStates& opacity_states, const PaintNumbers& paints) {
+    ContentWriter writer(page_height, fonts, opacity_states, paints);
     writer.items(items);
     return writer.take();
 }

@@ -137,8 +137,42 @@ struct SolidFill {
 struct NoFill {
     friend bool operator==(const NoFill&, const NoFill&) = default;
 };
+struct GradientStop {
+    std::int32_t position = 0;  // pos as written, 0..100000 along the colour band
+    Color color;
+    friend bool operator==(const GradientStop&, const GradientStop&) = default;
+};
+// Edge offsets of a rectangle inside a box, 1/1000 percent of the box's size,
+// positive inward (fillToRect, tileRect).
+struct RelativeRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    friend bool operator==(const RelativeRect&, const RelativeRect&) = default;
+};
+// lin: the colour band runs along `angle` (60000ths of a degree, clockwise
+// from the x axis); `scaled` applies the angle before the box's stretch.
+struct LinearShade {
+    std::int32_t angle = 0;
+    bool scaled = false;
+    friend bool operator==(const LinearShade&, const LinearShade&) = default;
+};
+enum class ShadePath : std::uint8_t { Circle, Rect, Shape };
+// path: the band runs from the focus rectangle (fillToRect) out to the box.
+struct PathShade {
+    ShadePath path = ShadePath::Circle;
+    std::optional<RelativeRect> fill_to_rect;
+    friend bool operator==(const PathShade&, const PathShade&) = default;
+};
+enum class TileFlip : std::uint8_t { None, X, Y, XY };
 struct GradientFill {
-    std::vector<Color> stops;
+    std::vector<GradientStop> stops;  // document order; stops without a colour we read are left out
+    std::optional<std::variant<LinearShade, PathShade>> shade;  // absent: linear at 0 degrees
+    std::optional<RelativeRect> tile_rect;
+    std::optional<bool> rot_with_shape;
+    TileFlip flip = TileFlip::None;
+    bool stops_truncated = false;  // the list held more stops than were kept
     friend bool operator==(const GradientFill&, const GradientFill&) = default;
 };
 struct BlipFill {
@@ -148,7 +182,14 @@ struct BlipFill {
     bool tile = false;  // a:tile: repeated instead of stretched
     friend bool operator==(const BlipFill&, const BlipFill&) = default;
 };
-using Fill = std::variant<SolidFill, NoFill, GradientFill, BlipFill>;
+// pattFill: an 8 x 8 preset cell in two colours.
+struct PatternFill {
+    std::string preset;  // prst as written, e.g. "pct5"; empty when absent
+    std::optional<Color> foreground;
+    std::optional<Color> background;
+    friend bool operator==(const PatternFill&, const PatternFill&) = default;
+};
+using Fill = std::variant<SolidFill, NoFill, GradientFill, BlipFill, PatternFill>;
 
 struct Line {
     std::optional<std::int64_t> width;
@@ -451,7 +492,8 @@ struct Theme {
                                           RgbColor{},              RgbColor{},              RgbColor{}};
     ThemeFonts major_font;
     ThemeFonts minor_font;
-    std::vector<std::optional<Color>> fill_styles;
+    // fillStyleLst; an entry we cannot read is absent and keeps its position.
+    std::vector<std::optional<Fill>> fill_styles;
     std::vector<Line> line_styles;
     // bgFillStyleLst, referenced by a background's bgRef idx 1001 and up;
     // an entry we cannot read is absent and keeps its position.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "ppt-core/drawing_values.hpp"
 #include "ppt-core/model.hpp"
@@ -29,12 +30,48 @@ struct SolidColor {
     ResolvedColor color;
     friend bool operator==(const SolidColor&, const SolidColor&) = default;
 };
-// A gradient reduced to one colour.
-struct GradientColor {
-    ResolvedColor color;
-    friend bool operator==(const GradientColor&, const GradientColor&) = default;
+struct ResolvedStop {
+    double position = 0.0;  // 0..1 along the colour band
+    ResolvedColor color;     // its alpha, when given, is the stop's opacity
+    friend bool operator==(const ResolvedStop&, const ResolvedStop&) = default;
 };
-using ResolvedFill = std::variant<NoColor, SolidColor, GradientColor>;
+
+// Linear runs along an angle; the others run from a focus out to the box.
+enum class GradientShape : std::uint8_t { Linear, Circle, Rect, Shape };
+
+// Fractions of a box: left and right from its left edge, top and bottom
+// from its top edge.
+struct BoxFractions {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 1.0;
+    double bottom = 1.0;
+    friend bool operator==(const BoxFractions&, const BoxFractions&) = default;
+};
+
+struct ResolvedGradient {
+    std::vector<ResolvedStop> stops;  // at least one, by position (ties in document order)
+    GradientShape shape = GradientShape::Linear;
+    double angle = 0.0;  // degrees clockwise from the x axis; Linear only
+    bool scaled = false;
+    BoxFractions focus{0.5, 0.5, 0.5, 0.5};  // where a path gradient starts
+    BoxFractions tile{};                     // the box the band spans
+    TileFlip flip = TileFlip::None;
+    bool rot_with_shape = true;
+    bool stops_truncated = false;  // the file listed more stops than were kept
+    friend bool operator==(const ResolvedGradient&, const ResolvedGradient&) = default;
+};
+
+// An 8 x 8 preset cell: set pixels in the foreground colour, the rest in the
+// background colour.
+struct ResolvedPattern {
+    std::string preset;
+    ResolvedColor foreground{0, 0, 0, std::nullopt};
+    ResolvedColor background{255, 255, 255, std::nullopt};
+    friend bool operator==(const ResolvedPattern&, const ResolvedPattern&) = default;
+};
+
+using ResolvedFill = std::variant<NoColor, SolidColor, ResolvedGradient, ResolvedPattern>;
 
 struct ResolvedLine {
     std::optional<std::int64_t> width;
@@ -48,6 +85,14 @@ struct ResolvedLine {
 // resolves every scheme colour to black.
 ResolvedColor resolve_color(const Color& color, const ColorMap& color_map, const Theme* theme,
                             const std::optional<ResolvedColor>& placeholder = std::nullopt);
+
+// Nothing for a gradient without stops.
+std::optional<ResolvedGradient> resolve_gradient(const GradientFill& gradient, const ColorMap& color_map,
+                                                 const Theme* theme,
+                                                 const std::optional<ResolvedColor>& placeholder = std::nullopt);
+
+ResolvedPattern resolve_pattern(const PatternFill& pattern, const ColorMap& color_map, const Theme* theme,
+                                const std::optional<ResolvedColor>& placeholder = std::nullopt);
 
 ResolvedFill resolve_fill(const std::optional<Fill>& own, const std::optional<StyleRef>& fill_ref,
                           const ColorMap& color_map, const Theme* theme);

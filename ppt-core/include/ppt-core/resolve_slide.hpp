@@ -184,13 +184,19 @@ struct ResolvedShape {
 struct NoResolvedBackground {};
 struct SolidBackground {
     ResolvedColor color;
-    bool from_gradient = false;  // a gradient reduced to the average of its stops
+};
+struct GradientBackground {
+    ResolvedGradient gradient;
+};
+struct PatternBackground {
+    ResolvedPattern pattern;
 };
 struct PictureBackgroundRef {
     std::string media_name;
     bool tile = false;  // repeated at its own size instead of stretched
 };
-using ResolvedBackground = std::variant<NoResolvedBackground, SolidBackground, PictureBackgroundRef>;
+using ResolvedBackground = std::variant<NoResolvedBackground, SolidBackground, PictureBackgroundRef, GradientBackground,
+                                        PatternBackground>;
 
 // Something resolution could not do faithfully, for the renderer to report.
 struct ResolveNote {
