@@ -161,6 +161,11 @@ THEME_BG_FILLS = (
 )
 
 
+# Grey levels near the top-left corner, the middle and the bottom-right
+# corner of a page shaded from black to white.
+BLACK_TO_WHITE = (range(0, 20), range(115, 140), range(236, 256))
+
+
 def _bg_ref(idx: int, rgb: str = "00B050") -> str:
     return f'<p:bg><p:bgRef idx="{idx}"><a:srgbClr val="{rgb}"/></p:bgRef></p:bg>'
 
@@ -172,14 +177,15 @@ def _bg_ref(idx: int, rgb: str = "00B050") -> str:
         ("tiled master picture", dict(master_bg=_blip_bg(True)), range(66, 86)),
         ("layout picture over the master's colour", dict(master_bg=_bg(solid("000000")), layout_bg=_blip_bg(False)),
          range(66, 86)),
-        # The average of black and white, not the first stop.
-        ("gradient", dict(master_bg=_bg(gradient("000000", "FFFFFF"))), range(120, 136)),
+        # Black at the top to white at the bottom.
+        ("gradient", dict(master_bg=_bg(gradient("000000", "FFFFFF"))), BLACK_TO_WHITE),
         # 00B050: grey about 111; shaded by half (in linear light) about 82.
         ("theme style 1001 in the reference's colour", dict(master_bg=_bg_ref(1001), theme_bg_fills=THEME_BG_FILLS),
          range(100, 122)),
         ("theme style 1002", dict(master_bg=_bg_ref(1002), theme_bg_fills=THEME_BG_FILLS), range(72, 92)),
+        # Left to right: the style's gradient has no angle.
         ("theme style 1003, a gradient", dict(master_bg=_bg_ref(1003), theme_bg_fills=THEME_BG_FILLS),
-         range(120, 136)),
+         BLACK_TO_WHITE),
     ],
 )
 def test_inherited_backgrounds(tmp_path, case, deck_options, grey):
@@ -187,8 +193,9 @@ def test_inherited_backgrounds(tmp_path, case, deck_options, grey):
     deck_options.setdefault("layout_rels", IMAGE_REL)
     deck = template_deck(media={"art.png": RED_PNG}, **deck_options)
     (page,) = pages(deck, tmp_path)
-    for x, y in [(100000, 100000), (6096000, 3429000), (12000000, 6700000)]:
-        assert at(page, x, y) in grey, case
+    levels = grey if isinstance(grey, tuple) else (grey,) * 3
+    for (x, y), level in zip([(100000, 100000), (6096000, 3429000), (12000000, 6700000)], levels):
+        assert at(page, x, y) in level, case
 
 
 def test_tiles_repeat_at_the_pictures_size(tmp_path):
