@@ -331,9 +331,25 @@ std::optional<Fill> parse_fill(std::string_view local_name, XmlReader& reader) {
     return std::nullopt;
 }
 
+// The ds children of a:custDash; a file may not hold more stops than this.
+void parse_custom_dash(XmlReader& reader, std::vector<std::pair<std::int32_t, std::int32_t>>& out) {
+    constexpr std::size_t most_stops = 64;
+    if (!has_content(reader)) return;
+    while (next_child(reader)) {
+        if (reader.local_name() == "ds" && out.size() < most_stops) {
+            const auto dash = parse_i32(reader.attribute_local("d").value_or(""));
+            const auto space = parse_i32(reader.attribute_local("sp").value_or(""));
+            if (dash && space && *dash >= 0 && *space >= 0) out.emplace_back(*dash, *space);
+        }
+        reader.skip_element();
+    }
+}
+
 Line parse_line(XmlReader& reader) {
     Line line;
     if (const auto w = reader.attribute_local("w")) line.width = parse_i64(*w);
+    line.cap = attribute_text(reader, "cap");
+    line.compound = attribute_text(reader, "cmpd");
     if (!has_content(reader)) return line;
     while (next_child(reader)) {
         const std::string_view local = reader.local_name();
@@ -345,6 +361,15 @@ Line parse_line(XmlReader& reader) {
             if (auto dash = attribute_text(reader, "val")) line.dash = std::move(dash);
         } else if (local == "noFill") {
             line.no_fill = true;
+        } else if (local == "round" || local == "bevel" || local == "miter") {
+            line.join = std::string(local);
+        } else if (local == "headEnd" || local == "tailEnd") {
+            LineEnd end{attribute_text(reader, "type").value_or("none"), attribute_text(reader, "w"),
+                        attribute_text(reader, "len")};
+            (local == "headEnd" ? line.head : line.tail) = std::move(end);
+        } else if (local == "custDash") {
+            parse_custom_dash(reader, line.custom_dash);
+            continue;
         }
         reader.skip_element();
     }

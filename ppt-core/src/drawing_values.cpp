@@ -46,6 +46,47 @@ VerticalText vertical_text(const std::optional<std::string>& vert) {
     return vert ? lookup(table, *vert, VerticalText::Vertical) : VerticalText::Horizontal;
 }
 
+LineCap line_cap(const std::optional<std::string>& cap) {
+    if (cap == "rnd") return LineCap::Round;
+    if (cap == "sq") return LineCap::Square;
+    return LineCap::Flat;
+}
+
+LineJoin line_join(const std::optional<std::string>& join) {
+    if (join == "round") return LineJoin::Round;
+    if (join == "bevel") return LineJoin::Bevel;
+    return LineJoin::Miter;
+}
+
+CompoundLine compound_line(const std::optional<std::string>& compound) {
+    static constexpr std::array<std::pair<std::string_view, CompoundLine>, 4> table{{
+        {"dbl", CompoundLine::Double},
+        {"thickThin", CompoundLine::ThickThin},
+        {"thinThick", CompoundLine::ThinThick},
+        {"tri", CompoundLine::Triple},
+    }};
+    return compound ? lookup(table, *compound, CompoundLine::Single) : CompoundLine::Single;
+}
+
+LineEndStyle line_end_style(const std::optional<LineEnd>& end) {
+    if (!end) return {};
+    static constexpr std::array<std::pair<std::string_view, LineEndKind>, 5> kinds{{
+        {"triangle", LineEndKind::Triangle},
+        {"stealth", LineEndKind::Stealth},
+        {"diamond", LineEndKind::Diamond},
+        {"oval", LineEndKind::Oval},
+        {"arrow", LineEndKind::Arrow},
+    }};
+    static constexpr std::array<std::pair<std::string_view, LineEndSize>, 2> sizes{{
+        {"sm", LineEndSize::Small},
+        {"lg", LineEndSize::Large},
+    }};
+    const auto size = [&](const std::optional<std::string>& text) {
+        return text ? lookup(sizes, *text, LineEndSize::Medium) : LineEndSize::Medium;
+    };
+    return {lookup(kinds, end->type, LineEndKind::None), size(end->width), size(end->length)};
+}
+
 LineDash line_dash(const std::optional<std::string>& dash) {
     static constexpr std::array<std::pair<std::string_view, LineDash>, 10> table{{
         {"dot", LineDash::Dot},

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ppt-core/drawing_values.hpp"
+#include "ppt-core/model.hpp"
 
 namespace deckforge {
 
@@ -17,6 +18,14 @@ TextAlign text_align(const std::optional<std::string>& align);
 // Nothing and "horz" are horizontal; an unknown value counts as "vert".
 VerticalText vertical_text(const std::optional<std::string>& vert);
 LineDash line_dash(const std::optional<std::string>& dash);
+// "rnd" and "sq"; anything else (or nothing) is flat.
+LineCap line_cap(const std::optional<std::string>& cap);
+// "round" and "bevel"; anything else (or nothing) is a miter.
+LineJoin line_join(const std::optional<std::string>& join);
+// "dbl", "thickThin", "thinThick", "tri"; anything else (or nothing) is single.
+CompoundLine compound_line(const std::optional<std::string>& compound);
+// An unknown type draws no end; unknown sizes are medium.
+LineEndStyle line_end_style(const std::optional<LineEnd>& end);
 // Unknown digits are arabic, unknown endings a period; nothing is
 // "arabicPeriod".
 NumberScheme number_scheme(const std::optional<std::string>& scheme);

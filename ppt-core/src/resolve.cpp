@@ -272,7 +272,29 @@ std::optional<ResolvedLine> resolve_line(const std::optional<Line>& own, const s
     } else if (style != nullptr) {
         line.width = style->width;
     }
-    if (own) line.dash = line_dash(own->dash);
+    // Each of the line's other properties is its own, else the theme's.
+    const auto pick = [&](auto Line::*field) {
+        if (own && ((*own).*field)) return (*own).*field;
+        return style != nullptr ? style->*field : decltype((*own).*field){};
+    };
+    line.dash = line_dash(pick(&Line::dash));
+    line.cap = line_cap(pick(&Line::cap));
+    line.join = line_join(pick(&Line::join));
+    line.compound = compound_line(pick(&Line::compound));
+    line.head = line_end_style(pick(&Line::head));
+    line.tail = line_end_style(pick(&Line::tail));
+    const Line* dashes = nullptr;
+    if (own && !own->custom_dash.empty()) {
+        dashes = &*own;
+    } else if (!(own && own->dash) && style != nullptr) {
+        dashes = style;
+    }
+    if (dashes != nullptr) {
+        constexpr double per_width = 100000.0;  // 1000ths of a percent
+        for (const auto& [dash, space] : dashes->custom_dash) {
+            line.custom_dash.emplace_back(dash / per_width, space / per_width);
+        }
+    }
 
     if (!line.color && !line.width) return std::nullopt;
     return line;

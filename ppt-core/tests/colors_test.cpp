@@ -178,7 +178,12 @@ TEST(ParseLine, WidthDashAndColour) {
         {R"(<a:lnL w="12700"><a:noFill/></a:lnL>)", Line{12700, std::nullopt, std::nullopt, true}},
         {R"(<a:ln w="9525" cap="flat" cmpd="sng"><a:solidFill><a:schemeClr val="tx1"/></a:solidFill>)"
          R"(<a:prstDash val="sysDash"/><a:round/><a:headEnd type="triangle"/><a:tailEnd/></a:ln>)",
-         Line{9525, "sysDash", scheme("tx1")}},
+         Line{9525, "sysDash", scheme("tx1"), false, "flat", "sng", "round", {}, LineEnd{"triangle", {}, {}},
+              LineEnd{"none", {}, {}}}},
+        {R"(<a:ln cap="rnd"><a:bevel/><a:custDash><a:ds d="400000" sp="300000"/><a:ds d="-1" sp="5"/></a:custDash>)"
+         R"(<a:tailEnd type="stealth" w="lg" len="sm"/></a:ln>)",
+         Line{std::nullopt, std::nullopt, std::nullopt, false, "rnd", std::nullopt, "bevel", {{400000, 300000}},
+              std::nullopt, LineEnd{"stealth", "lg", "sm"}}},
         {R"(<a:ln><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs></a:gsLst></a:gradFill></a:ln>)",
          Line{}},
         {R"(<a:ln><a:solidFill><a:prstClr val="red"/></a:solidFill><a:prstDash/></a:ln>)", Line{}},

@@ -107,8 +107,8 @@ TEST(ParseTheme, ReadsSchemesAndStyleLists) {
     EXPECT_EQ(theme.fill_styles[2], Fill{SolidFill{phClr({{Shade, 80000}, {SatMod, 120000}})}});
 
     const std::vector<Line> lines{
-        Line{6350, "solid", phClr()},
-        Line{12700, "solid", phClr()},
+        Line{6350, "solid", phClr(), false, "flat", "sng", "miter"},
+        Line{12700, "solid", phClr(), false, "flat", "sng", "miter"},
         Line{19050, std::nullopt, std::nullopt, true},
     };
     EXPECT_EQ(theme.line_styles, lines);

@@ -9,6 +9,7 @@
 
 #include "angles.hpp"
 #include "fill.hpp"
+#include "line_ends.hpp"
 #include "shape_outline.hpp"
 #include "shape_renderers.hpp"
 #include "stroke.hpp"
@@ -80,21 +81,50 @@ void report_outline_problems(RenderState& state, const ShapeOutline& outline, st
     }
 }
 
+// An open path: one that ends anywhere but at a close.
+bool open_path(const OutlinePath& path) {
+    return !path.segments.empty() && !std::holds_alternative<typeset::seg::Close>(path.segments.back());
+}
+
 void draw_outline(RenderState& state, const Transform& transform, const Geometry& geometry,
                   std::string_view default_preset, const std::optional<typeset::PathFill>& fill,
-                  const std::optional<typeset::PathStroke>& stroke, const Placement& placement, Items& items) {
+                  const std::optional<typeset::PathStroke>& stroke, const ResolvedLine* line,
+                  const Placement& placement, Items& items) {
     if (!fill && !stroke) return;
     const PlacedBox box = placed_box(*transform.frame, placement);
     ShapeOutline outline = shape_outline(geometry, default_preset, box, emu_per_point / placement.scale);
     report_outline_problems(state, outline, geometry.preset ? std::string_view(*geometry.preset) : default_preset);
+
+    // A line's head goes on the first open path it strokes, its tail on the
+    // last.
+    std::optional<std::size_t> first_open, last_open;
+    if (stroke && line != nullptr) {
+        for (std::size_t i = 0; i < outline.paths.size(); ++i) {
+            if (!outline.paths[i].stroke || !open_path(outline.paths[i])) continue;
+            if (!first_open) first_open = i;
+            last_open = i;
+        }
+    }
     Items drawn;
-    for (OutlinePath& part : outline.paths) {
+    Items marks;
+    for (std::size_t i = 0; i < outline.paths.size(); ++i) {
+        OutlinePath& part = outline.paths[i];
         typeset::draw::Path path;
         if (fill && part.fill != geometry::PathFill::None) path.fill = shaded(*fill, part.fill);
         if (stroke && part.stroke) path.stroke = stroke;
         if ((!path.fill && !path.stroke) || part.segments.empty()) continue;
+        if (i == first_open || i == last_open) {
+            ResolvedLine ends = *line;
+            if (i != first_open) ends.head = {};
+            if (i != last_open) ends.tail = {};
+            Items made = line_end_marks(part.segments, ends, *stroke, placement.scale);
+            for (auto& made_mark : made) marks.push_back(std::move(made_mark));
+        }
         path.segments = std::move(part.segments);
         if (finite_path(path)) drawn.emplace_back(std::move(path));
+    }
+    for (auto& made_mark : marks) {
+        if (finite_path(std::get<typeset::draw::Path>(made_mark.value))) drawn.push_back(std::move(made_mark));
     }
     if (drawn.empty()) return;
     append_rotated(items, std::move(drawn), (box.x0 + box.x1) / 2.0, (box.y0 + box.y1) / 2.0, transform);
@@ -111,7 +141,8 @@ void render_auto_shape(RenderState& state, const ResolvedAutoShape& shape, const
     auto fill = path_fill(state, shape.fill, placed_box(*shape.transform.frame, placement), shape.transform.rotation);
     std::optional<typeset::PathStroke> stroke;
     if (shape.line) stroke = build_stroke(*shape.line, placement.scale);
-    draw_outline(state, shape.transform, shape.geometry, "rect", std::move(fill), std::move(stroke), placement, items);
+    draw_outline(state, shape.transform, shape.geometry, "rect", fill, stroke, shape.line ? &*shape.line : nullptr,
+                 placement, items);
 }
 
 void render_connector(RenderState& state, const ResolvedConnector& shape, const Placement& placement, Items& items) {
@@ -123,7 +154,8 @@ void render_connector(RenderState& state, const ResolvedConnector& shape, const 
     } else {
         stroke.width = connector_default_width_pt * placement.scale;
     }
-    draw_outline(state, shape.transform, shape.geometry, "line", std::move(fill), std::move(stroke), placement, items);
+    draw_outline(state, shape.transform, shape.geometry, "line", fill, stroke, shape.line ? &*shape.line : nullptr,
+                 placement, items);
 }
 
 Transform text_transform(const Transform& transform, const Geometry& geometry) {

@@ -1,7 +1,9 @@
 #include "stroke.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "render_state.hpp"
 
@@ -41,11 +43,19 @@ typeset::PathStroke build_stroke(const ResolvedLine& line, double scale) {
         stroke.color = page_rgb(line.color->r, line.color->g, line.color->b);
         stroke.opacity = line.color->alpha.value_or(1.0f);
     }
-    stroke.cap = 0;
-    stroke.join = 0;
+    stroke.cap = static_cast<std::uint8_t>(line.cap == LineCap::Round ? 1 : line.cap == LineCap::Square ? 2 : 0);
+    stroke.join = static_cast<std::uint8_t>(line.join == LineJoin::Round ? 1 : line.join == LineJoin::Bevel ? 2 : 0);
     // A dash pattern of zero lengths is not a valid PDF dash array, so a
     // line without width stays solid.
-    if (line.dash != LineDash::Solid && stroke.width > 0) {
+    if (!line.custom_dash.empty() && stroke.width > 0) {
+        double total = 0.0;
+        for (const auto& [dash, space] : line.custom_dash) {
+            stroke.dash.push_back(dash * stroke.width);
+            stroke.dash.push_back(space * stroke.width);
+            total += dash + space;
+        }
+        if (!(total > 0.0) || !std::isfinite(total)) stroke.dash.clear();
+    } else if (line.dash != LineDash::Solid && stroke.width > 0) {
         for (const auto& pattern : dash_patterns) {
             if (pattern.dash != line.dash) continue;
             for (std::size_t i = 0; i < pattern.count; ++i) stroke.dash.push_back(pattern.lengths[i] * stroke.width);

@@ -46,5 +46,24 @@ TEST(BuildStroke, EveryPresetDashInLineWidths) {
     }
 }
 
+TEST(BuildStroke, CapsJoinsAndCustomDashes) {
+    ResolvedLine line{25400, LineDash::Dash, std::nullopt};
+    line.cap = LineCap::Round;
+    line.join = LineJoin::Bevel;
+    line.custom_dash = {{4.0, 3.0}, {1.0, 3.0}};  // in widths, replacing the preset
+    typeset::PathStroke stroke = build_stroke(line, 1.0);
+    EXPECT_EQ(stroke.cap, 1);
+    EXPECT_EQ(stroke.join, 2);
+    EXPECT_EQ(stroke.dash, (std::vector<double>{8, 6, 2, 6}));
+
+    line.cap = LineCap::Square;
+    line.join = LineJoin::Round;
+    line.custom_dash = {{0.0, 0.0}};  // no length at all: solid
+    stroke = build_stroke(line, 1.0);
+    EXPECT_EQ(stroke.cap, 2);
+    EXPECT_EQ(stroke.join, 1);
+    EXPECT_TRUE(stroke.dash.empty());
+}
+
 }  // namespace
 }  // namespace deckforge::render

@@ -37,6 +37,21 @@ enum class LineDash : std::uint8_t {
     SystemDashDotDot
 };
 
+// How a line ends and bends: "cap", the join element, "cmpd".
+enum class LineCap : std::uint8_t { Flat, Round, Square };
+enum class LineJoin : std::uint8_t { Miter, Round, Bevel };
+enum class CompoundLine : std::uint8_t { Single, Double, ThickThin, ThinThick, Triple };
+
+// A line's head or tail ("headEnd", "tailEnd").
+enum class LineEndKind : std::uint8_t { None, Triangle, Stealth, Diamond, Oval, Arrow };
+enum class LineEndSize : std::uint8_t { Small, Medium, Large };
+struct LineEndStyle {
+    LineEndKind kind = LineEndKind::None;
+    LineEndSize width = LineEndSize::Medium;
+    LineEndSize length = LineEndSize::Medium;
+    friend bool operator==(const LineEndStyle&, const LineEndStyle&) = default;
+};
+
 // An automatic numbering scheme ("buAutoNum type") split into its digits and
 // its punctuation: "alphaUcParenR" is upper-case letters followed by ")".
 enum class NumberDigits : std::uint8_t { Arabic, AlphaLower, AlphaUpper, RomanLower, RomanUpper };

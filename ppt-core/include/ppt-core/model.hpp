@@ -191,12 +191,28 @@ struct PatternFill {
 };
 using Fill = std::variant<SolidFill, NoFill, GradientFill, BlipFill, PatternFill>;
 
+// A line's head or tail as written: type none, triangle, stealth, diamond,
+// oval or arrow; width and length sm, med or lg.
+struct LineEnd {
+    std::string type;
+    std::optional<std::string> width;
+    std::optional<std::string> length;
+    friend bool operator==(const LineEnd&, const LineEnd&) = default;
+};
+
 struct Line {
     std::optional<std::int64_t> width;
     std::optional<std::string> dash;
     std::optional<Color> color;
     // <a:noFill/>: explicitly no line, whatever a style reference says.
     bool no_fill = false;
+    std::optional<std::string> cap;       // rnd, sq, flat
+    std::optional<std::string> compound;  // sng, dbl, thickThin, thinThick, tri
+    std::optional<std::string> join;      // round, bevel, miter
+    // a:custDash: (dash, space) pairs in 1000ths of a percent of the width.
+    std::vector<std::pair<std::int32_t, std::int32_t>> custom_dash;
+    std::optional<LineEnd> head;
+    std::optional<LineEnd> tail;
     friend bool operator==(const Line&, const Line&) = default;
 };
 

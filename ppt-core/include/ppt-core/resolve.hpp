@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -77,6 +78,13 @@ struct ResolvedLine {
     std::optional<std::int64_t> width;
     LineDash dash = LineDash::Solid;
     std::optional<ResolvedColor> color;
+    LineCap cap = LineCap::Flat;
+    LineJoin join = LineJoin::Miter;
+    CompoundLine compound = CompoundLine::Single;
+    // (dash, space) in multiples of the width; replaces `dash` when given.
+    std::vector<std::pair<double, double>> custom_dash;
+    LineEndStyle head;
+    LineEndStyle tail;
     friend bool operator==(const ResolvedLine&, const ResolvedLine&) = default;
 };
 
