@@ -1,7 +1,7 @@
 // Fuzz target: the XML parsers on their own, without the ZIP layer whose
 // checksums turn most mutations away. The input is read as a slide part with
 // relationships, then as a notes slide, a relationships part, a theme, a
-// chart part and a diagram data part.
+// chart part, a diagram data part and a table styles part.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,6 +12,7 @@
 #include "notes.hpp"
 #include "part_parser.hpp"
 #include "relationships.hpp"
+#include "table_styles.hpp"
 #include "theme.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)parse_theme(xml);
     (void)chart_tables(parse_chart_part(xml));
     (void)parse_diagram_data(xml);
+    (void)parse_table_styles(xml);
     return 0;
 }

@@ -161,6 +161,7 @@ public:
         if (model_.slides.empty()) return std::unexpected(CoreError::xml("no slides could be parsed"));
 
         for (const auto& slide : model_.slides) collect_render_sources(slide);
+        model_.render_sources.table_styles = table_styles_text();
 
         model_.slide_size = presentation.slide_size;
         model_.default_text_style = std::move(presentation.default_text_style);
@@ -245,6 +246,17 @@ private:
                 sources.themes.emplace(theme_name, std::move(*part));
             }
         }
+    }
+
+    // The deck's table styles, copied out for parsing when a slide is drawn.
+    std::optional<std::string> table_styles_text() const {
+        std::optional<std::string> part_name;
+        if (const auto rels = part_rels_text(package_, "ppt/presentation.xml")) {
+            part_name = find_target_by_type(rels->view(), "tableStyles");
+        }
+        const auto text = part_text(package_, part_name.value_or("ppt/tableStyles.xml"));
+        if (!text) return std::nullopt;
+        return std::string(text->view());
     }
 
     // A layout, master or theme part with its relationships, copied out of

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "part_parser.hpp"
+#include "table_styles.hpp"
 #include "ppt-core/model.hpp"
 #include "theme.hpp"
 
@@ -46,6 +47,7 @@ RenderContext parse_sources(const RenderSources& sources, std::optional<ListStyl
         if (part.rels) relationships = parse_relationships(*part.rels);
         context.themes.emplace(name, parse_theme(part.xml, relationships ? &*relationships : nullptr));
     }
+    if (sources.table_styles) context.table_styles = parse_table_styles(*sources.table_styles);
     context.default_text_style = std::move(default_text_style);
     return context;
 }

@@ -43,6 +43,7 @@ SlideContext make_slide_context(const RenderContext& context, const SlideRecord&
         if (out.master->text_styles) out.text_styles = &*out.master->text_styles;
     }
     if (context.default_text_style) out.default_text_style = &*context.default_text_style;
+    out.table_styles = &context.table_styles;
     return out;
 }
 

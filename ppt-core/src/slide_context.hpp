@@ -21,6 +21,7 @@ struct SlideContext {
     std::vector<const Shape*> master_placeholders;
     const TextStyles* text_styles = nullptr;
     const ListStyle* default_text_style = nullptr;
+    const TableStyles* table_styles = nullptr;  // the deck's own
     std::size_t slide_number = 0;  // 1-based, what slide-number fields print
 };
 

@@ -9,6 +9,8 @@
 //    stored signed 32-bit field, falls back to 1 (a zero span is kept);
 //  - nothing is checked for consistency: spans and merge flags are stored as
 //    written, covered cells included;
+//  - a cell's fill goes through the fill reader shapes use; a fill it cannot
+//    read leaves the cell to its table style;
 //  - an XML error ends the table: rows completed before it remain, the row
 //    and cell that were being read are dropped;
 //  - at most kMaxTableCells grid cells are kept (see table.hpp).
@@ -48,8 +50,14 @@ bool on_off_attribute(const XmlReader& reader, std::string_view name) {
     return text && parse_on_off(*text);
 }
 
-// tblPr: only the style id is kept; the banding flags are not read.
+// tblPr: the flags that switch on parts of the style, and the style id.
 void parse_table_properties(XmlReader& reader, Table& table) {
+    table.first_row = on_off_attribute(reader, "firstRow");
+    table.last_row = on_off_attribute(reader, "lastRow");
+    table.first_col = on_off_attribute(reader, "firstCol");
+    table.last_col = on_off_attribute(reader, "lastCol");
+    table.band_row = on_off_attribute(reader, "bandRow");
+    table.band_col = on_off_attribute(reader, "bandCol");
     if (reader.event() != Event::StartElement) return;
     while (next_child(reader)) {
         if (reader.local_name() == "tableStyleId") {
@@ -90,8 +98,14 @@ void parse_cell_properties(XmlReader& reader, TableCell& cell) {
             cell.border_top = parse_line(reader);
         } else if (name == "lnB") {
             cell.border_bottom = parse_line(reader);
-        } else if (name == "solidFill") {
-            cell.fill = parse_color(reader);
+        } else if (name == "lnTlToBr") {
+            cell.border_tl_br = parse_line(reader);
+        } else if (name == "lnBlToTr") {
+            cell.border_bl_tr = parse_line(reader);
+        } else if (name == "solidFill" || name == "gradFill" || name == "noFill") {
+            // A later fill replaces an earlier one; one we cannot read
+            // leaves the style's.
+            if (auto fill = parse_fill(name, reader)) cell.fill = std::move(fill);
         } else {
             reader.skip_element();
         }

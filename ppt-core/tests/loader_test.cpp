@@ -110,6 +110,35 @@ TEST(Loader, RenderContextIsParsedOnceOnFirstNeed) {
     EXPECT_EQ(seen[0]->layouts.size(), 2u);
 }
 
+// The deck's table styles come from the part its presentation names, or
+// from the usual part name when it names none.
+TEST(Loader, TableStylesPartIsReadForDrawing) {
+    const std::string styles = R"(<a:tblStyleLst xmlns:a="urn:a"><a:tblStyle styleId="{S}"/></a:tblStyleLst>)";
+    struct Case {
+        const char* name;
+        const char* part;
+        bool related;
+    };
+    const Case cases[] = {
+        {"named by a relationship", "ppt/styles/tables.xml", true},
+        {"at the usual name", "ppt/tableStyles.xml", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Parts parts = three_slide_deck();
+        parts[c.part] = styles;
+        if (c.related) {
+            parts["ppt/_rels/presentation.xml.rels"] =
+                rels(relationship("rId1", "slide", "slides/slide1.xml") +
+                     relationship("rId7", "tableStyles", "styles/tables.xml"));
+        }
+        const auto model = load(parts);
+        ASSERT_TRUE(model) << model.error().display();
+        const LazyRenderContext parsed(model->render_sources, model->default_text_style);
+        EXPECT_TRUE(parsed.get().table_styles.contains("{S}"));
+    }
+}
+
 TEST(Loader, SkipsSlidesWhoseRelationshipOrPartIsMissing) {
     Parts parts = three_slide_deck();
     parts["ppt/presentation.xml"] = presentation(

@@ -757,7 +757,7 @@ TEST(ResolveSlide, TableCells) {
     styled.margin_left = 0;
     styled.margin_bottom = 100;
     styled.anchor = "ctr";
-    styled.fill = scheme("accent1");
+    styled.fill = SolidFill{scheme("accent1")};
     styled.border_left = Line{};  // written without colour or width
     styled.border_top = Line{12700, "dash", scheme("accent2")};
     styled.border_bottom = Line{12700, std::nullopt, std::nullopt, true};  // <a:noFill/>: no border
@@ -768,7 +768,7 @@ TEST(ResolveSlide, TableCells) {
     TableShape table;
     table.transform = Transform{frame(5), std::nullopt};
     table.table.col_widths = {100, 200, 300};
-    table.table.style_id = "{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}";
+    table.table.style_id = "{00000000-0000-0000-0000-000000000000}";  // known nowhere: no style applies
     table.table.rows = {TableRow{400, {plain, styled, covered}}};
     deck.slide.shapes = {Shape{table}};
     const ResolvedSlide slide = deck.resolve();
@@ -777,6 +777,7 @@ TEST(ResolveSlide, TableCells) {
     EXPECT_EQ(resolved.transform.frame, frame(5));
     EXPECT_EQ(resolved.col_widths, table.table.col_widths);
     EXPECT_EQ(resolved.style_id, table.table.style_id);
+    EXPECT_FALSE(resolved.style_applied);
     ASSERT_EQ(resolved.rows.size(), 1U);
     EXPECT_EQ(resolved.rows[0].height, 400);
     ASSERT_EQ(resolved.rows[0].cells.size(), 3U);
@@ -787,7 +788,7 @@ TEST(ResolveSlide, TableCells) {
     EXPECT_EQ(first.margin_top, 45720);
     EXPECT_EQ(first.margin_bottom, 45720);
     EXPECT_EQ(first.anchor, TextAnchor::Top);
-    EXPECT_EQ(first.fill, std::nullopt);
+    EXPECT_EQ(first.fill, ResolvedFill{NoColor{}});
     EXPECT_FALSE(first.border_left || first.border_right || first.border_top || first.border_bottom);
     const ResolvedRun& text = first.paragraphs.at(0).runs.at(0);
     EXPECT_EQ(text.size_pt, 14.0F);
@@ -799,9 +800,11 @@ TEST(ResolveSlide, TableCells) {
     EXPECT_EQ(second.margin_left, 0);
     EXPECT_EQ(second.margin_bottom, 100);
     EXPECT_EQ(second.anchor, TextAnchor::Middle);
-    EXPECT_EQ(second.fill, kAccent1);
-    EXPECT_EQ(second.border_left, ResolvedLine{}) << "a bare border stays present";
-    EXPECT_EQ(second.border_top, (ResolvedLine{12700, LineDash::Dash, kAccent2}));
+    EXPECT_EQ(second.fill, ResolvedFill{SolidColor{kAccent1}});
+    ASSERT_TRUE(second.border_left) << "a bare border stays present";
+    EXPECT_EQ(second.border_left->line, ResolvedLine{});
+    ASSERT_TRUE(second.border_top);
+    EXPECT_EQ(second.border_top->line, (ResolvedLine{12700, LineDash::Dash, kAccent2}));
     EXPECT_EQ(second.border_right, std::nullopt);
     EXPECT_EQ(second.border_bottom, std::nullopt) << "noFill draws no border";
 

@@ -74,6 +74,8 @@ TEST(Table, GridRowsAndStyle) {
         "<a:tr/>"
         "</a:tbl>");
     EXPECT_EQ(table.style_id, "{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}");
+    EXPECT_TRUE(table.first_row && table.band_row);
+    EXPECT_FALSE(table.last_row || table.first_col || table.last_col || table.band_col);
     EXPECT_EQ(table.col_widths, (std::vector<std::int64_t>{3048000, 12, 0, 0, -7}));
     ASSERT_EQ(table.rows.size(), 3u);
     EXPECT_EQ(table.rows[0].height, 370840);
@@ -185,7 +187,7 @@ TEST(Table, CellMarginsAndAnchor) {
         {R"(<a:tcPr marL="9223372036854775808" marR=" 1"/>)", {}, {}, {}, {}, {}},
         {R"(<a:tcPr anchor="ctr"/>)", {}, {}, {}, {}, "ctr"},
         {R"(<a:tcPr anchor=""/>)", {}, {}, {}, {}, ""},
-        {R"(<a:tcPr marT="5" anchor="b"><a:extLst/><a:noFill/><a:cell3D/></a:tcPr>)", {}, {}, 5, {}, "b"},
+        {R"(<a:tcPr marT="5" anchor="b"><a:extLst/><a:cell3D/></a:tcPr>)", {}, {}, 5, {}, "b"},
     };
     for (const auto& c : cases) {
         TableCell expected;
@@ -203,8 +205,8 @@ TEST(Table, CellBordersAndFill) {
     struct Case {
         const char* name;
         const char* tc_pr_children;
-        Border left, right, top, bottom;
-        std::optional<Color> fill;
+        Border left, right, top, bottom, tl_br, bl_tr;
+        std::optional<Fill> fill;
     };
     const Color red{RgbColor{255, 0, 0}, {}};
     const Color accent{std::string("accent1"), {ColorModifier{ColorModifierKind::LumMod, 75000}}};
@@ -212,17 +214,16 @@ TEST(Table, CellBordersAndFill) {
         {"left and right kept apart",
          R"(<a:lnL w="12700"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:lnL>)"
          R"(<a:lnR w="25400"><a:prstDash val="dash"/></a:lnR>)",
-         Line{12700, std::nullopt, red}, Line{25400, "dash", std::nullopt}, {}, {}, {}},
-        {"top and bottom", R"(<a:lnT w="1"/><a:lnB w="2"/>)", {}, {}, Line{1, {}, {}}, Line{2, {}, {}}, {}},
-        {"diagonals only", R"(<a:lnTlToBr w="12700"/><a:lnBlToTr w="12700"/>)", {}, {}, {}, {}, {}},
+         Line{12700, std::nullopt, red}, Line{25400, "dash", std::nullopt}, {}, {}, {}, {}, {}},
+        {"top and bottom", R"(<a:lnT w="1"/><a:lnB w="2"/>)", {}, {}, Line{1, {}, {}}, Line{2, {}, {}}, {}, {}, {}},
+        {"diagonals", R"(<a:lnTlToBr w="12700"/><a:lnBlToTr w="3"/>)", {}, {}, {}, {}, Line{12700, {}, {}},
+         Line{3, {}, {}}, {}},
         {"solid fill", R"(<a:solidFill><a:schemeClr val="accent1"><a:lumMod val="75000"/></a:schemeClr></a:solidFill>)",
-         {}, {}, {}, {}, accent},
+         {}, {}, {}, {}, {}, {}, SolidFill{accent}},
         {"later fill replaces earlier",
          R"(<a:solidFill><a:srgbClr val="00FF00"/></a:solidFill><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)",
-         {}, {}, {}, {}, red},
-        {"other fills are not read",
-         R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs></a:gsLst></a:gradFill>)", {}, {}, {},
-         {}, {}},
+         {}, {}, {}, {}, {}, {}, SolidFill{red}},
+        {"no fill is kept: it hides the style's", "<a:noFill/>", {}, {}, {}, {}, {}, {}, NoFill{}},
     };
     for (const auto& c : cases) {
         TableCell expected;
@@ -230,10 +231,18 @@ TEST(Table, CellBordersAndFill) {
         expected.border_right = c.right;
         expected.border_top = c.top;
         expected.border_bottom = c.bottom;
+        expected.border_tl_br = c.tl_br;
+        expected.border_bl_tr = c.bl_tr;
         expected.fill = c.fill;
         EXPECT_EQ(single_cell("<a:tc><a:tcPr>" + std::string(c.tc_pr_children) + "</a:tcPr></a:tc>"), expected)
             << c.name;
     }
+    // A gradient goes through the fill reader shapes use.
+    const TableCell gradient = single_cell(
+        R"(<a:tc><a:tcPr><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs></a:gsLst></a:gradFill>)"
+        R"(</a:tcPr></a:tc>)");
+    ASSERT_TRUE(gradient.fill);
+    EXPECT_TRUE(std::holds_alternative<GradientFill>(*gradient.fill));
 }
 
 TEST(Table, CellParagraphs) {

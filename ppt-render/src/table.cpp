@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "fill.hpp"
 #include "paragraphs.hpp"
 #include "pdf-typeset/flow.hpp"
+#include "shape_outline.hpp"
 #include "shape_renderers.hpp"
 #include "text_box.hpp"
 
@@ -128,28 +130,41 @@ std::vector<double> row_heights(const ResolvedTable& table, double height, const
     return heights;
 }
 
-// Border widths stay page points: a table in a scaled group keeps its
-// stroke weight.
-void append_border(Items& items, const std::optional<ResolvedLine>& border, double x1, double y1, double x2,
-                   double y2) {
-    if (!border) return;
-    const typeset::PageRgb color =
-        border->color ? page_rgb(border->color->r, border->color->g, border->color->b) : typeset::PageRgb{};
-    const double width = border->width ? static_cast<double>(*border->width) / emu_per_point : default_border_width;
-    items.emplace_back().value.emplace<typeset::draw::Line>(x1, y1, x2, y2, color, width);
+void append_fill(RenderState& state, const ResolvedFill& fill, const PlacedBox& box, Items& items) {
+    auto paint = path_fill(state, fill, box);
+    if (!paint) return;
+    items.emplace_back().value.emplace<typeset::draw::Path>(box_outline(box), std::nullopt, std::move(*paint));
 }
 
-void draw_cell(typeset::DocumentContext& context, PlannedCell& plan, const PlacedBox& box, Items& items) {
-    const ResolvedCell& cell = *plan.cell;
-    if (cell.fill) {
-        items.emplace_back().value.emplace<typeset::draw::FillRect>(
-            box.x0, box.y0, box.width(), box.height(), page_rgb(cell.fill->r, cell.fill->g, cell.fill->b));
-    }
-    append_border(items, cell.border_top, box.x0, box.y0, box.x1, box.y0);
-    append_border(items, cell.border_bottom, box.x0, box.y1, box.x1, box.y1);
-    append_border(items, cell.border_left, box.x0, box.y0, box.x0, box.y1);
-    append_border(items, cell.border_right, box.x1, box.y0, box.x1, box.y1);
+// A border waiting to be drawn, with the precedence of what set it.
+struct PendingBorder {
+    std::uint8_t precedence = 0;
+    typeset::draw::Line line;
+};
 
+// Border widths stay page points: a table in a scaled group keeps its
+// stroke weight.
+void add_border(std::vector<PendingBorder>& borders, const std::optional<ResolvedBorder>& border, double x1,
+                double y1, double x2, double y2) {
+    if (!border) return;
+    const ResolvedLine& line = border->line;
+    const typeset::PageRgb color =
+        line.color ? page_rgb(line.color->r, line.color->g, line.color->b) : typeset::PageRgb{};
+    const double width = line.width ? static_cast<double>(*line.width) / emu_per_point : default_border_width;
+    borders.push_back({border->precedence, typeset::draw::Line{x1, y1, x2, y2, color, width}});
+}
+
+void add_borders(std::vector<PendingBorder>& borders, const ResolvedCell& cell, const PlacedBox& box) {
+    add_border(borders, cell.border_top, box.x0, box.y0, box.x1, box.y0);
+    add_border(borders, cell.border_bottom, box.x0, box.y1, box.x1, box.y1);
+    add_border(borders, cell.border_left, box.x0, box.y0, box.x0, box.y1);
+    add_border(borders, cell.border_right, box.x1, box.y0, box.x1, box.y1);
+    add_border(borders, cell.border_tl_br, box.x0, box.y0, box.x1, box.y1);
+    add_border(borders, cell.border_bl_tr, box.x0, box.y1, box.x1, box.y0);
+}
+
+void draw_text(typeset::DocumentContext& context, PlannedCell& plan, const PlacedBox& box, Items& items) {
+    const ResolvedCell& cell = *plan.cell;
     const PlacedBox inner = inset_box(box, cell_insets(cell));
     typeset::TextFrame frame;
     frame.x0 = inner.x0;
@@ -168,9 +183,9 @@ void draw_cell(typeset::DocumentContext& context, PlannedCell& plan, const Place
 void render_table(typeset::DocumentContext& context, RenderState& state, const ResolvedTable& table,
                   const Placement& placement, Items& items) {
     if (!table.transform.frame) return;
-    if (table.style_id) {
+    if (table.style_id && !table.style_applied) {
         state.degradations.push_back({typeset::degrade::FeatureDegraded{
-            "table-style", "tableStyle 主题语义 v1 未实现;仅绘制直接填充 / 边框"}});
+            "table-style", "tableStyleId 既不在 tableStyles.xml 中也非内置样式;仅绘制直接填充 / 边框"}});
     }
     const PlacedBox frame = placed_box(*table.transform.frame, placement);
     const std::vector<double> widths = column_widths(state, table, frame.width());
@@ -182,11 +197,23 @@ void render_table(typeset::DocumentContext& context, RenderState& state, const R
     }
     std::vector<PlannedCell> cells = plan_cells(context, table, column_edges);
     const std::vector<double> row_edges = edges(frame.y0, row_heights(table, frame.height(), cells));
-    for (PlannedCell& cell : cells) {
-        const PlacedBox box{column_edges[cell.column], row_edges[cell.row],
-                            column_edges[cell.column + cell.column_span], row_edges[cell.row + cell.row_span]};
-        draw_cell(context, cell, box, items);
-    }
+    const auto box_of = [&](const PlannedCell& cell) {
+        return PlacedBox{column_edges[cell.column], row_edges[cell.row], column_edges[cell.column + cell.column_span],
+                         row_edges[cell.row + cell.row_span]};
+    };
+
+    // Fills first, then borders, then text: a neighbour's fill must not
+    // cover half of a border drawn on the edge they share.
+    append_fill(state, table.background, {column_edges.front(), row_edges.front(), column_edges.back(), row_edges.back()},
+                items);
+    for (const PlannedCell& cell : cells) append_fill(state, cell.cell->fill, box_of(cell), items);
+    // Where two cells' borders meet, the one set with the higher precedence
+    // is drawn last; equal ones keep the order of their cells.
+    std::vector<PendingBorder> borders;
+    for (const PlannedCell& cell : cells) add_borders(borders, *cell.cell, box_of(cell));
+    std::ranges::stable_sort(borders, {}, &PendingBorder::precedence);
+    for (PendingBorder& border : borders) items.emplace_back().value.emplace<typeset::draw::Line>(border.line);
+    for (PlannedCell& cell : cells) draw_text(context, cell, box_of(cell), items);
 }
 
 }  // namespace deckforge::render

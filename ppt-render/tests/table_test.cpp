@@ -19,10 +19,10 @@ using testing::frame_pt;
 using testing::items_of;
 using testing::paragraph;
 using testing::text_run;
-using typeset::draw::FillRect;
+using typeset::draw::Path;
 
 const typeset::Degradation table_style{typeset::degrade::FeatureDegraded{
-    "table-style", "tableStyle 主题语义 v1 未实现;仅绘制直接填充 / 边框"}};
+    "table-style", "tableStyleId 既不在 tableStyles.xml 中也非内置样式;仅绘制直接填充 / 边框"}};
 const typeset::Degradation table_grid{typeset::degrade::FeatureDegraded{
     "table-grid", "tblGrid 列宽缺失;按最大行格数等分表宽降级"}};
 
@@ -33,7 +33,7 @@ ResolvedCell filled(std::vector<ResolvedParagraph> paragraphs = {}) {
     ResolvedCell cell;
     cell.paragraphs = std::move(paragraphs);
     cell.margin_left = cell.margin_right = cell.margin_top = cell.margin_bottom = 0;
-    cell.fill = rgb(0, 128, 255);
+    cell.fill = SolidColor{rgb(0, 128, 255)};
     return cell;
 }
 
@@ -71,10 +71,24 @@ void PrintTo(const Box& box, std::ostream* out) {
     *out << "(" << box.x << ", " << box.y << ", " << box.w << ", " << box.h << ")";
 }
 
+// The boxes of the filled rectangles, in drawing order.
 std::vector<Box> fill_boxes(const Items& items) {
     std::vector<Box> out;
-    for (const FillRect* fill : items_of<FillRect>(items)) out.push_back({fill->x, fill->y, fill->w, fill->h});
+    for (const Path* path : items_of<Path>(items)) {
+        if (!path->fill || path->segments.size() < 3) continue;
+        const auto& from = std::get<typeset::seg::MoveTo>(path->segments[0]);
+        const auto& to = std::get<typeset::seg::LineTo>(path->segments[2]);
+        out.push_back({from.x, from.y, to.x - from.x, to.y - from.y});
+    }
     return out;
+}
+
+ResolvedBorder pen(ResolvedLine line, std::uint8_t precedence = 0) { return {line, precedence}; }
+
+std::vector<typeset::draw::Line> lines_of(const Items& items) {
+    std::vector<typeset::draw::Line> lines;
+    for (const auto* line : items_of<typeset::draw::Line>(items)) lines.push_back(*line);
+    return lines;
 }
 
 class Table : public testing::RenderTest {
@@ -171,10 +185,10 @@ TEST_F(Table, MergedCellsDrawNothingAndSpansCoverTheirColumns) {
 
 TEST_F(Table, BordersInOrderWithDefaultsAndUnscaledWidths) {
     ResolvedCell cell;
-    cell.border_top = ResolvedLine{emu(2), LineDash::Solid, rgb(255, 0, 0)};
-    cell.border_bottom = ResolvedLine{};
-    cell.border_left = ResolvedLine{};
-    cell.border_right = ResolvedLine{std::nullopt, LineDash::Solid, rgb(0, 0, 255)};
+    cell.border_top = pen({emu(2), LineDash::Solid, rgb(255, 0, 0)});
+    cell.border_bottom = pen({});
+    cell.border_left = pen({});
+    cell.border_right = pen({std::nullopt, LineDash::Solid, rgb(0, 0, 255)});
     const Items items = render(table_at(10, 10, 100, 50, {row({cell})}, {100}), Placement{2.0, 1.0, 1.0});
 
     const typeset::PageRgb black{0, 0, 0};
@@ -184,17 +198,51 @@ TEST_F(Table, BordersInOrderWithDefaultsAndUnscaledWidths) {
         {21, 21, 21, 121, black, 0.75},
         {221, 21, 221, 121, {0, 0, 1}, 0.75},
     };
-    std::vector<typeset::draw::Line> lines;
-    for (const auto* line : items_of<typeset::draw::Line>(items)) lines.push_back(*line);
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines_of(items), expected);
     EXPECT_EQ(items.size(), 4u);
+}
+
+// Fills go under every border and text over them; where cells' borders
+// meet, the one of higher precedence is drawn last and shows.
+TEST_F(Table, FillsThenBordersByPrecedenceThenText) {
+    ResolvedCell header = filled({paragraph({text_run("Head")})});
+    header.border_bottom = pen({emu(3), LineDash::Solid, rgb(255, 255, 255)}, 4);
+    header.border_tl_br = pen({emu(1), LineDash::Solid, rgb(255, 0, 0)}, 6);
+    ResolvedCell body = filled();
+    body.border_top = pen({emu(1), LineDash::Solid, rgb(0, 0, 0)}, 1);
+    body.border_bl_tr = pen({emu(1), LineDash::Solid, rgb(0, 0, 255)}, 1);
+    ResolvedTable table = table_at(0, 0, 100, 100, {row({header}, 50), row({body}, 50)}, {100});
+    table.background = SolidColor{rgb(0, 255, 0)};
+    const Items items = render(table);
+
+    EXPECT_EQ(fill_boxes(items), (std::vector<Box>{{0, 0, 100, 100}, {0, 0, 100, 50}, {0, 50, 100, 50}}))
+        << "the style's background, then each cell";
+    const std::vector<typeset::draw::Line> expected = {
+        {0, 50, 100, 50, {0, 0, 0}, 1.0},      // the body's top, lowest precedence
+        {0, 100, 100, 50, {0, 0, 1}, 1.0},     // the body's rising diagonal
+        {0, 50, 100, 50, {1, 1, 1}, 3.0},      // the header's bottom wins the shared edge
+        {0, 0, 100, 50, {1, 0, 0}, 1.0},       // the header's own falling diagonal
+    };
+    EXPECT_EQ(lines_of(items), expected);
+    std::size_t last_line = 0;
+    std::size_t first_text = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (std::holds_alternative<typeset::draw::Line>(items[i].value)) last_line = i;
+        if (std::holds_alternative<typeset::draw::Text>(items[i].value)) first_text = std::min(first_text, i);
+    }
+    EXPECT_LT(last_line, first_text);
 }
 
 TEST_F(Table, BorderlessFilledCellDrawsOnlyItsFillAndText) {
     const ResolvedTable table = table_at(0, 0, 200, 100, {row({filled({paragraph({text_run("A cell")})})})}, {200});
     const Items items = render(table);
     ASSERT_GE(items.size(), 2u);
-    EXPECT_EQ(std::get<FillRect>(items.front().value), (FillRect{0, 0, 200, 100, {0, 128 / 255.0, 1}}));
+    const auto& fill = std::get<Path>(items.front().value);
+    ASSERT_TRUE(fill.fill);
+    EXPECT_EQ(fill.fill->color, (typeset::PageRgb{0, 128 / 255.0, 1}));
+    EXPECT_EQ(fill.fill->opacity, 1.0);
+    EXPECT_EQ(fill.stroke, std::nullopt);
+    EXPECT_EQ(fill_boxes(items), (std::vector<Box>{{0, 0, 200, 100}}));
     for (std::size_t i = 1; i < items.size(); ++i) {
         EXPECT_TRUE(std::holds_alternative<typeset::draw::Text>(items[i].value)) << i;
     }
@@ -228,10 +276,13 @@ TEST_F(Table, DegradationsAndEmptyTables) {
     styled.style_id = "{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}";
     ResolvedTable styled_without_rows = styled;
     styled_without_rows.rows.clear();
+    ResolvedTable applied = styled;
+    applied.style_applied = true;
     ResolvedTable frameless = table_at(0, 0, 100, 100, {row({filled()})}, {100});
     frameless.transform = Transform{};
     const Case cases[] = {
-        {"style raises and still draws", styled, {table_style}, true},
+        {"unknown style raises and still draws", styled, {table_style}, true},
+        {"applied style raises nothing", applied, {}, true},
         {"style raises even without rows", styled_without_rows, {table_style}, false},
         {"no grid and no cells", table_at(0, 0, 100, 100, {row({}), row({})}), {}, false},
         {"no frame", frameless, {}, false},
@@ -257,7 +308,7 @@ TEST_F(Table, ThousandByHundredCellsDrawEveryCellOnce) {
         rows.push_back(row(std::move(cells)));
     }
     const Items items = render(table_at(0, 0, 1000, 500, std::move(rows), std::vector<double>(100, 10)));
-    EXPECT_EQ(items_of<FillRect>(items).size(), 100000u);
+    EXPECT_EQ(items_of<Path>(items).size(), 100000u);
     EXPECT_EQ(items_of<typeset::draw::Text>(items).size(), 100000u);
 }
 

@@ -149,11 +149,17 @@ bool set_outline(DictBuilder& dict, const Geometry& geometry, const std::optiona
            dict.set(kStrokeDash, line ? optional_str(line->dash) : none());
 }
 
+// A cell's "fill" is its colour only when it is solid.
+PyObject* cell_fill_text(const std::optional<Fill>& fill) {
+    const auto* solid = fill ? std::get_if<SolidFill>(&*fill) : nullptr;
+    return solid != nullptr ? color_text(solid->color) : none();
+}
+
 PyObject* cell_dict(const TableCell& cell) {
     DictBuilder dict;
     const bool ok = dict.set(kParagraphs, list_of(cell.paragraphs, paragraph_dict)) &&
                     dict.set(kText, new_str(paragraphs_text(cell.paragraphs))) && dict.set(kColSpan, integer(cell.col_span)) &&
-                    dict.set(kRowSpan, integer(cell.row_span)) && dict.set(kFill, color_text(cell.fill)) &&
+                    dict.set(kRowSpan, integer(cell.row_span)) && dict.set(kFill, cell_fill_text(cell.fill)) &&
                     dict.set(kMerged, boolean(cell.merged));
     return dict.finish(ok);
 }

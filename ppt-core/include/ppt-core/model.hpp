@@ -427,7 +427,8 @@ struct TableCell {
     std::int32_t col_span = 1;
     std::int32_t row_span = 1;
     bool merged = false;
-    std::optional<Color> fill;
+    // solidFill, gradFill or noFill of tcPr; absent leaves the table style's.
+    std::optional<Fill> fill;
     std::optional<std::int64_t> margin_left;
     std::optional<std::int64_t> margin_right;
     std::optional<std::int64_t> margin_top;
@@ -437,6 +438,8 @@ struct TableCell {
     Boxed<Line> border_right;
     Boxed<Line> border_top;
     Boxed<Line> border_bottom;
+    Boxed<Line> border_tl_br;  // lnTlToBr: the diagonal from the top-left corner
+    Boxed<Line> border_bl_tr;  // lnBlToTr: the diagonal from the bottom-left corner
     friend bool operator==(const TableCell&, const TableCell&) = default;
 };
 
@@ -450,8 +453,70 @@ struct Table {
     std::vector<std::int64_t> col_widths;
     std::vector<TableRow> rows;
     std::optional<std::string> style_id;
+    // The tblPr flags that switch on parts of the table style.
+    bool first_row = false;
+    bool last_row = false;
+    bool first_col = false;
+    bool last_col = false;
+    bool band_row = false;
+    bool band_col = false;
     friend bool operator==(const Table&, const Table&) = default;
 };
+
+// The sides a table style part draws, in tcBdr order: the outer edges of the
+// cells the part covers, the lines between them, and the two diagonals.
+enum class TableEdge : std::uint8_t { Left, Right, Top, Bottom, InsideH, InsideV, TopLeftToBottomRight, BottomLeftToTopRight };
+inline constexpr std::size_t kTableEdgeCount = 8;
+
+// The parts of a table style, lowest precedence first within each group.
+enum class TablePart : std::uint8_t {
+    WholeTable,
+    Band1H,
+    Band2H,
+    Band1V,
+    Band2V,
+    FirstCol,
+    LastCol,
+    FirstRow,
+    LastRow,
+    NeCell,
+    NwCell,
+    SeCell,
+    SwCell,
+};
+inline constexpr std::size_t kTablePartCount = 13;
+
+// A style's line (ln) or a reference to the theme's line styles (lnRef).
+using TableStyleLine = std::variant<Line, StyleRef>;
+// A style's fill (solidFill, gradFill, noFill) or a reference to the
+// theme's fill styles (fillRef).
+using TableStyleFill = std::variant<Fill, StyleRef>;
+
+// tcTxStyle.
+struct TableStyleText {
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<Color> color;
+    std::optional<FontRef> font;  // fontRef: a typeface and a colour to fall back on
+    friend bool operator==(const TableStyleText&, const TableStyleText&) = default;
+};
+
+struct TableStylePart {
+    TableStyleText text;
+    std::array<std::optional<TableStyleLine>, kTableEdgeCount> borders;
+    std::optional<TableStyleFill> fill;
+    friend bool operator==(const TableStylePart&, const TableStylePart&) = default;
+};
+
+struct TableStyle {
+    std::string name;
+    std::optional<TableStyleFill> background;  // tblBg: behind every cell
+    std::array<std::optional<TableStylePart>, kTablePartCount> parts;
+    friend bool operator==(const TableStyle&, const TableStyle&) = default;
+};
+
+// The styles of ppt/tableStyles.xml by their styleId.
+using TableStyles = std::map<std::string, TableStyle, std::less<>>;
 
 // The twelve mapping names of a colour map, each naming a scheme slot.
 struct ColorMap {
@@ -701,6 +766,7 @@ struct RenderSources {
     std::map<std::string, Part, std::less<>> layouts;
     std::map<std::string, Part, std::less<>> masters;
     std::map<std::string, Part, std::less<>> themes;
+    std::optional<std::string> table_styles;  // the tableStyles part
 };
 
 struct PresentationModel {
@@ -724,6 +790,7 @@ struct RenderContext {
     std::map<std::string, MasterRecord, std::less<>> masters;
     std::map<std::string, Theme, std::less<>> themes;
     std::optional<ListStyle> default_text_style;
+    TableStyles table_styles;
 };
 
 // The render context of a presentation, parsed from its sources on the

@@ -132,22 +132,32 @@ struct ResolvedPicture {
     std::optional<std::array<std::int32_t, 4>> fill_rect;  // stretch fillRect l, t, r, b
 };
 
+// A cell border with the precedence of what set it (the table style's
+// parts, lowest first, then the cell itself): where two cells' borders meet,
+// the one set with the higher precedence shows.
+struct ResolvedBorder {
+    ResolvedLine line;
+    std::uint8_t precedence = 0;
+};
+
 struct ResolvedCell {
     std::vector<ResolvedParagraph> paragraphs;
     std::int32_t col_span = 1;
     std::int32_t row_span = 1;
     bool merged = false;  // covered by another cell's span
-    std::optional<ResolvedColor> fill;
+    ResolvedFill fill;    // the cell's own, else its table style's
     std::int64_t margin_left = 91440;
     std::int64_t margin_right = 91440;
     std::int64_t margin_top = 45720;
     std::int64_t margin_bottom = 45720;
     TextAnchor anchor = TextAnchor::Top;
     // Absent: no border on that side.
-    std::optional<ResolvedLine> border_left;
-    std::optional<ResolvedLine> border_right;
-    std::optional<ResolvedLine> border_top;
-    std::optional<ResolvedLine> border_bottom;
+    std::optional<ResolvedBorder> border_left;
+    std::optional<ResolvedBorder> border_right;
+    std::optional<ResolvedBorder> border_top;
+    std::optional<ResolvedBorder> border_bottom;
+    std::optional<ResolvedBorder> border_tl_br;  // top-left to bottom-right
+    std::optional<ResolvedBorder> border_bl_tr;  // bottom-left to top-right
 };
 
 struct ResolvedRow {
@@ -160,6 +170,10 @@ struct ResolvedTable {
     std::vector<std::int64_t> col_widths;
     std::vector<ResolvedRow> rows;
     std::optional<std::string> style_id;
+    // The style was found, in the deck or among the built-in ones, and its
+    // fills, borders and text are in the cells.
+    bool style_applied = false;
+    ResolvedFill background;  // the style's tblBg, behind every cell
 };
 
 struct ResolvedGraphicFrame {
