@@ -13,7 +13,7 @@ from pathlib import Path
 import pytest
 
 import deckforge
-from pptx_builder import REL_IMAGE, SlideDef, build_deck, build_zip, deck_parts, pic, shape, solid
+from pptx_builder import REL_IMAGE, SlideDef, build_deck, build_zip, deck_parts, pic, png_bytes, shape, solid
 
 Image = pytest.importorskip("PIL.Image")
 pikepdf = pytest.importorskip("pikepdf")
@@ -143,6 +143,16 @@ def test_transparent_picture_shows_the_shape_beneath(tmp_path):
     page = first_page(path)
     assert near(colour_at(page, BOX[0] + BOX[2] // 4, MID_Y), BLUE)
     assert near(colour_at(page, BOX[0] + BOX[2] * 3 // 4, MID_Y), RED)
+
+
+def test_picture_opacity_blends_with_the_shape_beneath(tmp_path):
+    faded = pic("rIdLogo", BOX).replace('<a:blip r:embed="rIdLogo"/>',
+                                         '<a:blip r:embed="rIdLogo"><a:alphaModFix amt="50000"/></a:blip>')
+    slide = SlideDef(layout=None, shapes=[box(solid("FF0000")), faded],
+                     rels=[("rIdLogo", REL_IMAGE, "../media/logo.png")])
+    page = first_page(export(build_deck([slide], media={"logo.png": png_bytes(4, 4, (0, 0, 255))}),
+                             tmp_path / "deck.pdf"))
+    assert near(colour_at(page, MID_X, MID_Y), (128, 0, 128), 20)
 
 
 def test_paints_are_written_once_and_the_file_is_sound_and_repeatable(tmp_path):

@@ -151,5 +151,16 @@ TEST(EmitPdf, PicturesWithAlphaCarryASoftMask) {
     EXPECT_EQ(count(*pdf, "/Width 2"), 2u) << "the mask has the picture's size";
 }
 
+TEST(EmitPdf, PictureOpacitySharesTheStatesOfFills) {
+    const image::ImageRecord raw{1, 1, 1, 1, std::string("\x10", 1), {}};
+    const draw::Path half{kSquare, std::nullopt, PathFill{kRed, 0.5, FillRule::NonZero, std::nullopt}};
+    const auto pdf = emit_pdf({DrawPage{{draw::Image{0, 0, 0, 10, 10, 0.5}, half, draw::Image{0, 0, 0, 10, 10}}, 100, 100}},
+                              {}, std::vector{raw});
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_EQ(count(*pdf, "/Type /ExtGState"), 1u);
+    EXPECT_NE(pdf->find("q\n/GS0 gs\n10 0 0 10 0 90 cm\n/Im0 Do\nQ\n"), std::string::npos);
+    EXPECT_NE(pdf->find("Q\nq\n10 0 0 10 0 90 cm\n/Im0 Do\nQ\n"), std::string::npos) << "an opaque picture sets no state";
+}
+
 }  // namespace
 }  // namespace deckforge::typeset

@@ -325,6 +325,8 @@ private:
                 picture.crop = read_insets(reader);
             } else if (name == "fillRect") {
                 picture.fill_rect = read_insets(reader);
+            } else if (name == "alphaModFix") {
+                picture.alpha_mod_fix = parse_i32(reader.attribute_local("amt").value_or("100000"));
             }
         }
     }

@@ -203,8 +203,10 @@ private:
     }
 
     ResolvedPicture resolve(const PictureShape& shape, std::size_t) const {
+        const std::int32_t amount = shape.alpha_mod_fix.value_or(100000);
+        const float opacity = amount <= 0 ? 0.0f : amount >= 100000 ? 1.0f : amount / 100000.0f;
         return ResolvedPicture{effective_transform(shape.transform, counterparts(shape.placeholder)), shape.rel_id,
-                               shape.media_name, shape.crop, shape.fill_rect};
+                               shape.media_name, shape.crop, shape.fill_rect, opacity};
     }
 
     ResolvedGroup resolve(const GroupShape& shape, std::size_t depth) const {

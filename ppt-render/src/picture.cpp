@@ -40,8 +40,8 @@ PlacedBox stretched(const PlacedBox& box, const std::optional<std::array<std::in
 // A source rectangle selects part of the image: the whole image is drawn
 // larger, so that the selected part covers the target, and clipped to it.
 typeset::DrawItem picture_item(std::uint32_t image, const PlacedBox& target,
-                               const std::optional<std::array<std::int32_t, 4>>& crop) {
-    typeset::draw::Image whole{image, target.x0, target.y0, target.width(), target.height()};
+                               const std::optional<std::array<std::int32_t, 4>>& crop, double opacity) {
+    typeset::draw::Image whole{image, target.x0, target.y0, target.width(), target.height(), opacity};
     if (!crop || *crop == std::array<std::int32_t, 4>{0, 0, 0, 0}) return whole;
     const auto& [l, t, r, b] = *crop;
     const double lead_x = fraction_of(l);
@@ -54,7 +54,7 @@ typeset::DrawItem picture_item(std::uint32_t image, const PlacedBox& target,
     const double full_h = target.height() / visible_y;
     typeset::draw::Group group;
     group.children.push_back(
-        typeset::draw::Image{image, target.x0 - lead_x * full_w, target.y0 - lead_y * full_h, full_w, full_h});
+        typeset::draw::Image{image, target.x0 - lead_x * full_w, target.y0 - lead_y * full_h, full_w, full_h, opacity});
     group.clip = box_outline(target);
     return group;
 }
@@ -68,7 +68,7 @@ void render_picture(typeset::DocumentContext& context, RenderState& state, const
     if (!image) return;
     const PlacedBox box = placed_box(*picture.transform.frame, placement);
     Items drawn;
-    drawn.push_back(picture_item(*image, stretched(box, picture.fill_rect), picture.crop));
+    drawn.push_back(picture_item(*image, stretched(box, picture.fill_rect), picture.crop, picture.opacity));
     append_rotated(items, std::move(drawn), (box.x0 + box.x1) / 2.0, (box.y0 + box.y1) / 2.0, picture.transform);
 }
 

@@ -141,6 +141,7 @@ struct FillCircle {
 struct Image {
     std::uint32_t image = 0;
     double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
+    double opacity = 1.0;  // the whole picture's, over its own alpha
     friend bool operator==(const Image&, const Image&) = default;
 };
 struct Path {

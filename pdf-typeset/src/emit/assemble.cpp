@@ -80,7 +80,9 @@ public:
                     use[glyph_for(fonts_[text->font], character)] = character;
                 }
             } else if (const auto* image = std::get_if<draw::Image>(&item.value)) {
-                if (image->image < image_count_) page.images.insert(image->image);
+                if (image->image >= image_count_) continue;
+                page.images.insert(image->image);
+                if (const auto pair = opacity_pair(*image); !is_opaque(pair)) page.opacity.insert(opacity_key(pair));
             } else if (const auto* path = std::get_if<draw::Path>(&item.value)) {
                 const auto pair = opacity_pair(*path);
                 if ((path->fill || path->stroke) && !is_opaque(pair)) page.opacity.insert(opacity_key(pair));

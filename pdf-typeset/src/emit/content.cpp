@@ -130,6 +130,7 @@ private:
     }
     void write(const draw::Image& image) {
         op("q");
+        opacity_state(opacity_pair(image));
         numbers({image.w});
         out_ += "0 0 ";
         numbers({image.h, image.x, height_ - image.y - image.h});
@@ -139,8 +140,7 @@ private:
         op(" Do");
         op("Q");
     }
-    void opacity_state(const draw::Path& path) {
-        const auto pair = opacity_pair(path);
+    void opacity_state(const OpacityPair& pair) {
         if (is_opaque(pair)) return;
         if (const auto found = states_.find(opacity_key(pair)); found != states_.end()) {
             out_ += "/GS";
@@ -190,7 +190,7 @@ private:
         const auto mask = use.mask ? number_of(paints_.masks, use.mask->key()) : std::nullopt;
         if (!shading || (use.mask && !mask)) return false;
         op("q");
-        opacity_state(path);
+        opacity_state(opacity_pair(path));
         segments(path.segments);
         op(path.fill->rule == FillRule::EvenOdd ? "W* n" : "W n");
         if (mask) name("SM", *mask, "gs");
@@ -208,7 +208,7 @@ private:
         if (use && use->shading) filled = shaded_fill(path, *use);
         if (filled && !path.stroke) return;
         op("q");
-        opacity_state(path);
+        opacity_state(opacity_pair(path));
         const bool fill = path.fill && !filled;
         if (fill) {
             const auto pattern = use && use->pattern ? number_of(paints_.patterns, use->pattern->key()) : std::nullopt;

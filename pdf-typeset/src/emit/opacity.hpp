@@ -22,6 +22,9 @@ inline OpacityPair opacity_pair(const draw::Path& path) {
             path.stroke ? clamp_opacity(path.stroke->opacity) : 1.0};
 }
 
+// A picture's opacity paints like a fill's.
+inline OpacityPair opacity_pair(const draw::Image& image) { return {clamp_opacity(image.opacity), 1.0}; }
+
 inline bool is_opaque(const OpacityPair& pair) { return pair.first == 1.0 && pair.second == 1.0; }
 
 inline OpacityKey opacity_key(const OpacityPair& pair) {

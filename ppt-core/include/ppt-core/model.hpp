@@ -619,6 +619,8 @@ struct PictureShape {
     std::uint64_t image_bytes_len = 0;
     std::optional<std::array<std::int32_t, 4>> crop;
     std::optional<std::array<std::int32_t, 4>> fill_rect;
+    // alphaModFix amt of the blip, 1/1000 percent: the picture's opacity.
+    std::optional<std::int32_t> alpha_mod_fix;
     // "descr" of cNvPr: the picture's alternative text.
     std::optional<std::string> description = std::nullopt;
 };

@@ -130,6 +130,7 @@ struct ResolvedPicture {
     std::optional<std::string> media_name;
     std::optional<std::array<std::int32_t, 4>> crop;       // srcRect l, t, r, b
     std::optional<std::array<std::int32_t, 4>> fill_rect;  // stretch fillRect l, t, r, b
+    float opacity = 1.0f;                                   // alphaModFix, 0..1
 };
 
 // A cell border with the precedence of what set it (the table style's
