@@ -9,6 +9,7 @@
 
 #include "attribute_values.hpp"
 #include "colors.hpp"
+#include "effects.hpp"
 #include "geometry_source.hpp"
 #include "media_resolver.hpp"
 #include "relationships.hpp"
@@ -27,6 +28,7 @@ struct ShapeProperties {
     Geometry geometry;
     std::optional<Fill> fill;
     std::optional<Line> line;
+    std::optional<EffectList> effects;
 };
 
 // An empty coordinate counts as 0; anything else must be a strict integer.
@@ -119,6 +121,8 @@ ShapeProperties parse_shape_properties(XmlReader& reader) {
             if (auto fill = parse_fill(name, reader)) properties.fill = std::move(*fill);
         } else if (name == "ln") {
             properties.line = parse_line(reader);
+        } else if (name == "effectLst") {
+            properties.effects = parse_effect_list(reader);
         } else {
             reader.skip_element();
         }
@@ -280,7 +284,8 @@ private:
         if (text_body && text_body->paragraphs.empty() && !text_body->list_style) text_body.reset();
         return Shape{AutoShape{std::move(properties.transform), std::move(placeholder),
                                std::move(properties.geometry), std::move(properties.fill),
-                               std::move(properties.line), std::move(style), std::move(text_body)},
+                               std::move(properties.line), std::move(style), std::move(text_body),
+                               std::move(properties.effects)},
                      hidden};
     }
 

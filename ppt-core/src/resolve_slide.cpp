@@ -4,6 +4,9 @@
 // that a layout that renumbers a slot still leads to the right master shape.
 #include "ppt-core/resolve_slide.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +99,7 @@ struct Look {
     std::optional<Fill> fill;
     std::optional<Line> line;
     std::optional<StyleRefs> style_refs;
+    std::optional<EffectList> effects = std::nullopt;
 
     bool drawn() const { return geometry.preset || geometry.custom || fill || line || style_refs; }
 };
@@ -112,6 +116,7 @@ Look inherited_look(Look own, const Counterparts& counterparts) {
         if (!own.fill && source->fill) own.fill = source->fill;
         if (!own.line && source->line) own.line = source->line;
         if (!own.style_refs && source->style_refs) own.style_refs = source->style_refs;
+        if (!own.effects && source->effects) own.effects = source->effects;
     }
     return own;
 }
@@ -161,6 +166,29 @@ private:
         return resolve_line(own, style_ref(refs, &StyleRefs::line), context_.color_map, context_.theme);
     }
 
+    // The shape's own effect list, else its style's effect reference; phClr
+    // in the theme's effect is the reference's colour.
+    std::optional<ResolvedShadow> shadow(const std::optional<EffectList>& own,
+                                         const std::optional<StyleRefs>& refs) const {
+        const EffectList* effects = own ? &*own : nullptr;
+        std::optional<ResolvedColor> placeholder;
+        if (effects == nullptr) {
+            const auto ref = style_ref(refs, &StyleRefs::effect);
+            const Theme* theme = context_.theme;
+            if (!ref || ref->idx < 1 || theme == nullptr || ref->idx > theme->effect_styles.size()) return std::nullopt;
+            effects = &theme->effect_styles[ref->idx - 1];
+            if (ref->color) placeholder = resolve_color(*ref->color, context_.color_map, context_.theme);
+        }
+        if (!effects->outer_shadow) return std::nullopt;
+        const OuterShadow& shadow = *effects->outer_shadow;
+        const double turn = shadow.direction / 60000.0 * std::numbers::pi / 180.0;
+        const double distance = static_cast<double>(shadow.distance);
+        return ResolvedShadow{static_cast<std::int64_t>(std::llround(distance * std::cos(turn))),
+                              static_cast<std::int64_t>(std::llround(distance * std::sin(turn))),
+                              std::max<std::int64_t>(shadow.blur, 0),
+                              resolve_color(shadow.color, context_.color_map, context_.theme, placeholder)};
+    }
+
     // A placeholder text box whose counterparts paint a shape draws as that
     // shape.
     ResolvedShape resolve(const TextShape& shape, std::size_t) const {
@@ -177,7 +205,7 @@ private:
 
     ResolvedAutoShape resolve(const AutoShape& shape, std::size_t) const {
         const Counterparts matched = counterparts(shape.placeholder);
-        Look own{shape.geometry, shape.fill, shape.line, shape.style_refs};
+        Look own{shape.geometry, shape.fill, shape.line, shape.style_refs, shape.effects};
         Look look = shape.placeholder ? inherited_look(std::move(own), matched) : std::move(own);
         return drawn_shape(shape.transform, placeholder_ptr(shape.placeholder), matched, std::move(look),
                            shape.text_body ? &*shape.text_body : nullptr);
@@ -189,6 +217,7 @@ private:
         out.transform = effective_transform(transform, matched);
         out.fill = fill(look.fill, look.style_refs);
         out.line = line(look.line, look.style_refs);
+        out.shadow = shadow(look.effects, look.style_refs);
         if (text_body != nullptr) {
             const FontRef* font_ref = look.style_refs && look.style_refs->font ? &*look.style_refs->font : nullptr;
             out.body = resolve_body(*text_body, placeholder, matched, context_, font_ref);

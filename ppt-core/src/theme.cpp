@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "colors.hpp"
+#include "effects.hpp"
 #include "media_resolver.hpp"
 #include "xml_reader.hpp"
 
@@ -110,6 +111,26 @@ void read_line_styles(XmlReader& reader, Theme& theme) {
     }
 }
 
+// Each effectStyle's effectLst; a style without one has no effects.
+void read_effect_styles(XmlReader& reader, Theme& theme) {
+    if (!has_content(reader)) return;
+    while (next_child(reader)) {
+        if (reader.local_name() != "effectStyle") {
+            reader.skip_element();
+            continue;
+        }
+        EffectList& effects = theme.effect_styles.emplace_back();
+        if (!has_content(reader)) continue;
+        while (next_child(reader)) {
+            if (reader.local_name() == "effectLst") {
+                effects = parse_effect_list(reader);
+            } else {
+                reader.skip_element();
+            }
+        }
+    }
+}
+
 void read_format_scheme(XmlReader& reader, Theme& theme, const MediaResolver& media) {
     if (!has_content(reader)) return;
     while (next_child(reader)) {
@@ -120,6 +141,8 @@ void read_format_scheme(XmlReader& reader, Theme& theme, const MediaResolver& me
             read_fill_list(reader, theme.background_fills, media);
         } else if (local == "lnStyleLst") {
             read_line_styles(reader, theme);
+        } else if (local == "effectStyleLst") {
+            read_effect_styles(reader, theme);
         } else {
             reader.skip_element();
         }

@@ -650,6 +650,39 @@ TEST(ResolveSlide, FillLineAndGeometryAreOwnOrInheritedOrFromStyle) {
     EXPECT_EQ(line.line, (ResolvedLine{9525, LineDash::Solid, kAccent2}));
 }
 
+TEST(ResolveSlide, ShadowsComeFromTheShapeOrItsEffectReference) {
+    Deck deck;
+    deck.context.themes[kTheme].effect_styles = {
+        EffectList{},
+        EffectList{OuterShadow{38100, 25400, 5400000, scheme("phClr")}},
+    };
+    AutoShape referenced;
+    referenced.fill = SolidFill{rgb(1, 2, 3)};
+    referenced.style_refs = StyleRefs{{}, {}, StyleRef{2, scheme("accent1")}, {}};
+    AutoShape cleared = referenced;
+    cleared.effects = EffectList{};  // an empty effectLst takes the style's away
+    AutoShape own;
+    own.fill = SolidFill{rgb(1, 2, 3)};
+    own.effects = EffectList{OuterShadow{0, 12700, 0, rgb(9, 9, 9)}};
+    AutoShape plain_style = referenced;
+    plain_style.style_refs->effect = StyleRef{1, std::nullopt};
+    deck.slide.shapes = {Shape{referenced}, Shape{cleared}, Shape{own}, Shape{plain_style}};
+    const ResolvedSlide resolved = deck.resolve();
+
+    const auto& from_theme = shape_as<ResolvedAutoShape>(resolved, 0).shadow;
+    ASSERT_TRUE(from_theme.has_value());
+    EXPECT_EQ(from_theme->dx, 0);
+    EXPECT_EQ(from_theme->dy, 25400);  // a quarter turn points down the page
+    EXPECT_EQ(from_theme->blur, 38100);
+    EXPECT_EQ(from_theme->color, kAccent1);
+    EXPECT_FALSE(shape_as<ResolvedAutoShape>(resolved, 1).shadow.has_value());
+    const auto& from_own = shape_as<ResolvedAutoShape>(resolved, 2).shadow;
+    ASSERT_TRUE(from_own.has_value());
+    EXPECT_EQ(from_own->dx, 12700);
+    EXPECT_EQ(from_own->color, opaque(9, 9, 9));
+    EXPECT_FALSE(shape_as<ResolvedAutoShape>(resolved, 3).shadow.has_value());
+}
+
 TEST(ResolveSlide, PlaceholderLookComesFromTheNearestCounterpartThatHasIt) {
     Deck deck;
     AutoShape master_body;

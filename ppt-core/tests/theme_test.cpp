@@ -64,6 +64,9 @@ constexpr std::string_view kTheme = R"(<?xml version="1.0" encoding="UTF-8" stan
       </a:lnStyleLst>
       <a:effectStyleLst>
         <a:effectStyle><a:effectLst/></a:effectStyle>
+        <a:effectStyle><a:effectLst><a:outerShdw blurRad="40000" dist="23000" dir="5400000" rotWithShape="0">
+          <a:srgbClr val="000000"><a:alpha val="35000"/></a:srgbClr></a:outerShdw></a:effectLst></a:effectStyle>
+        <a:effectStyle><a:scene3d/></a:effectStyle>
       </a:effectStyleLst>
       <a:bgFillStyleLst>
         <a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>
@@ -112,6 +115,8 @@ TEST(ParseTheme, ReadsSchemesAndStyleLists) {
         Line{19050, std::nullopt, std::nullopt, true},
     };
     EXPECT_EQ(theme.line_styles, lines);
+    const EffectList shadowed{OuterShadow{40000, 23000, 5400000, Color{RgbColor{0, 0, 0}, {{Alpha, 35000}}}}};
+    EXPECT_EQ(theme.effect_styles, (std::vector<EffectList>{EffectList{}, shadowed, EffectList{}}));
 }
 
 // Wraps a colour scheme body in the smallest theme that holds it.

@@ -228,5 +228,31 @@ TEST(RenderGeometry, AbsurdTransformsGiveFiniteNumbersOrNothing) {
     }
 }
 
+TEST(RenderAutoShape, ShadowsFallBehindTheShapeWhateverItsTurn) {
+    ResolvedAutoShape shape = auto_shape("rect", SolidColor{{255, 0, 0, std::nullopt}}, std::nullopt);
+    shape.transform.rotation = 5400000;
+    shape.shadow = ResolvedShadow{12700 * 3, 12700 * 4, 0, {0, 0, 0, 0.5f}};
+    RenderState state;
+    Items items;
+    render_auto_shape(state, shape, {}, items);
+    ASSERT_EQ(items.size(), 2u);
+    const auto& moved = std::get<draw::Group>(items[0].value);
+    EXPECT_EQ(moved.transform, (Affine{1, 0, 0, 1, 3, 4}));
+    // Inside, the copy turns with the shape, in the shadow's colour.
+    const auto& turned = std::get<draw::Group>(moved.children.at(0).value);
+    const auto& copy = std::get<draw::Path>(turned.children.at(0).value);
+    EXPECT_EQ(copy.fill, (typeset::PathFill{{0, 0, 0}, 0.5, typeset::FillRule::NonZero}));
+    EXPECT_EQ(copy.segments, box_segments);
+
+    // A blurred shadow adds fainter, wider strokes round the edge.
+    shape.shadow->blur = 12700 * 6;
+    items.clear();
+    render_auto_shape(state, shape, {}, items);
+    const auto& blurred = std::get<draw::Group>(std::get<draw::Group>(items[0].value).children.at(0).value);
+    ASSERT_EQ(blurred.children.size(), 3u);
+    EXPECT_LT(std::get<draw::Path>(blurred.children[0].value).fill->opacity, 0.5);
+    EXPECT_EQ(std::get<draw::Path>(blurred.children[1].value).stroke->width, 6);
+}
+
 }  // namespace
 }  // namespace deckforge::render

@@ -216,6 +216,23 @@ struct Line {
     friend bool operator==(const Line&, const Line&) = default;
 };
 
+// a:outerShdw: a copy of the shape behind it, moved `distance` EMU towards
+// `direction` (60000ths of a degree, clockwise from the x axis) and blurred
+// over `blur` EMU.
+struct OuterShadow {
+    std::int64_t blur = 0;
+    std::int64_t distance = 0;
+    std::int32_t direction = 0;
+    Color color{RgbColor{0, 0, 0}, {}};
+    friend bool operator==(const OuterShadow&, const OuterShadow&) = default;
+};
+
+// a:effectLst; of its effects only the outer shadow is drawn.
+struct EffectList {
+    std::optional<OuterShadow> outer_shadow;
+    friend bool operator==(const EffectList&, const EffectList&) = default;
+};
+
 struct StyleRef {
     std::uint32_t idx = 0;
     std::optional<Color> color;
@@ -579,6 +596,8 @@ struct Theme {
     // bgFillStyleLst, referenced by a background's bgRef idx 1001 and up;
     // an entry we cannot read is absent and keeps its position.
     std::vector<std::optional<Fill>> background_fills;
+    // effectStyleLst, referenced by a shape style's effectRef idx 1 and up.
+    std::vector<EffectList> effect_styles;
     friend bool operator==(const Theme&, const Theme&) = default;
 };
 
@@ -601,6 +620,8 @@ struct AutoShape {
     std::optional<Line> line;
     std::optional<StyleRefs> style_refs;
     std::optional<TextBody> text_body;
+    // spPr's a:effectLst; an empty list takes the style's effects away.
+    std::optional<EffectList> effects = std::nullopt;
 };
 
 struct ConnectorShape {

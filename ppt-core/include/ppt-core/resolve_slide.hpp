@@ -109,12 +109,22 @@ struct ResolvedTextShape {
     ResolvedBody body;
 };
 
+// An outer shadow on the page: the shape's copy moved by (dx, dy) EMU,
+// blurred over `blur` EMU.
+struct ResolvedShadow {
+    std::int64_t dx = 0;
+    std::int64_t dy = 0;
+    std::int64_t blur = 0;
+    ResolvedColor color;
+};
+
 struct ResolvedAutoShape {
     Transform transform;
     Geometry geometry;
     ResolvedFill fill;
     std::optional<ResolvedLine> line;
     std::optional<ResolvedBody> body;
+    std::optional<ResolvedShadow> shadow = std::nullopt;
 };
 
 struct ResolvedConnector {
