@@ -13,7 +13,19 @@ from pathlib import Path
 import pytest
 
 import deckforge
-from pptx_builder import REL_IMAGE, SlideDef, build_deck, build_zip, deck_parts, pic, png_bytes, shape, solid
+from pptx_builder import (
+    REL_IMAGE,
+    SlideDef,
+    build_deck,
+    build_zip,
+    deck_parts,
+    group,
+    pic,
+    png_bytes,
+    shape,
+    solid,
+    xfrm,
+)
 
 Image = pytest.importorskip("PIL.Image")
 pikepdf = pytest.importorskip("pikepdf")
@@ -153,6 +165,41 @@ def test_picture_opacity_blends_with_the_shape_beneath(tmp_path):
     page = first_page(export(build_deck([slide], media={"logo.png": png_bytes(4, 4, (0, 0, 255))}),
                              tmp_path / "deck.pdf"))
     assert near(colour_at(page, MID_X, MID_Y), (128, 0, 128), 20)
+
+
+IMAGE_RELS = [("rIdArt", REL_IMAGE, "../media/art.png")]
+PICTURE_FILL = '<a:blipFill><a:blip r:embed="rIdArt"/><a:stretch><a:fillRect/></a:stretch></a:blipFill>'
+ELLIPSE = '<a:prstGeom prst="ellipse"><a:avLst/></a:prstGeom>'
+
+
+def _cut_picture(blip_effects: str = "") -> str:
+    return pic("rIdArt", BOX).replace('<a:prstGeom prst="rect"><a:avLst/></a:prstGeom>', ELLIPSE).replace(
+        '<a:blip r:embed="rIdArt"/>', f'<a:blip r:embed="rIdArt">{blip_effects}</a:blip>')
+
+
+@pytest.mark.parametrize(
+    "case, drawn, art, centre",
+    [
+        ("an ellipse filled with a picture", shape(None, rect=BOX, geometry="ellipse", fill=PICTURE_FILL), RED, RED),
+        ("a picture cut to an ellipse", _cut_picture(), RED, RED),
+        ("a grey picture", _cut_picture("<a:grayscl/>"), (200, 40, 40), (88, 88, 88)),
+    ],
+)
+def test_pictures_fill_and_are_cut_to_their_geometry(tmp_path, case, drawn, art, centre):
+    slide = SlideDef(layout=None, shapes=[drawn], rels=IMAGE_RELS)
+    page = first_page(export(build_deck([slide], media={"art.png": png_bytes(4, 4, art)}), tmp_path / "deck.pdf"))
+    seen = colour_at(page, MID_X, MID_Y)
+    assert near(seen, centre, 12), (case, seen)
+    if len(set(centre)) == 1:
+        assert len(set(seen)) == 1, (case, seen)
+    assert near(colour_at(page, LEFT, TOP), WHITE, 12), (case, "the box's corner lies outside the ellipse")
+
+
+def test_group_fill_paints_the_child_with_the_group_fill(tmp_path):
+    child = shape(None, sp_pr=f'{xfrm(BOX)}<a:prstGeom prst="rect"/><a:grpFill/>')
+    grouped = group(child, rect=BOX).replace("</p:grpSpPr>", solid("0000FF") + "</p:grpSpPr>", 1)
+    page = first_page(export(build_deck([SlideDef(layout=None, shapes=[grouped])]), tmp_path / "deck.pdf"))
+    assert near(colour_at(page, MID_X, MID_Y), BLUE)
 
 
 def test_paints_are_written_once_and_the_file_is_sound_and_repeatable(tmp_path):

@@ -240,6 +240,38 @@ PatternFill read_pattern(XmlReader& reader) {
 
 // The relationship id of a blipFill's blip (empty when there is none) and
 // whether it tiles.
+std::array<std::int32_t, 4> read_insets(const XmlReader& reader) {
+    return {i32_attribute(reader, "l"), i32_attribute(reader, "t"), i32_attribute(reader, "r"),
+            i32_attribute(reader, "b")};
+}
+
+// The blip's own effects that the renderer honours.
+void read_blip_effects(XmlReader& reader, BlipFill& fill) {
+    if (!has_content(reader)) return;
+    while (next_child(reader)) {
+        const std::string_view local = reader.local_name();
+        if (local == "alphaModFix") {
+            fill.alpha_mod_fix = parse_i32(reader.attribute_local("amt").value_or("100000"));
+        } else if (local == "grayscl") {
+            fill.tone.grayscale = true;
+        } else if (local == "biLevel") {
+            fill.tone.bi_level = i32_attribute(reader, "thresh", 50000);
+        }
+        reader.skip_element();
+    }
+}
+
+// The stretch's fillRect.
+void read_stretch(XmlReader& reader, BlipFill& fill) {
+    if (!has_content(reader)) return;
+    while (next_child(reader)) {
+        if (reader.local_name() == "fillRect") fill.fill_rect = read_insets(reader);
+        reader.skip_element();
+    }
+}
+
+}  // namespace
+
 BlipFill read_blip_fill(XmlReader& reader) {
     BlipFill fill;
     bool seen = false;
@@ -249,13 +281,27 @@ BlipFill read_blip_fill(XmlReader& reader) {
         if (!seen && local == "blip") {
             seen = true;
             fill.rel_id = attribute_text(reader, "embed").value_or(std::string());
+            read_blip_effects(reader, fill);
+            continue;
+        }
+        if (local == "srcRect") {
+            fill.crop = read_insets(reader);
+        } else if (local == "stretch") {
+            read_stretch(reader, fill);
+            continue;
         } else if (local == "tile") {
             fill.tile = true;
+            fill.tile_tx = parse_i64(reader.attribute_local("tx").value_or("")).value_or(0);
+            fill.tile_ty = parse_i64(reader.attribute_local("ty").value_or("")).value_or(0);
+            fill.tile_sx = parse_i32(reader.attribute_local("sx").value_or("")).value_or(100000);
+            fill.tile_sy = parse_i32(reader.attribute_local("sy").value_or("")).value_or(100000);
         }
         reader.skip_element();
     }
     return fill;
 }
+
+namespace {
 
 StyleRef read_style_ref(XmlReader& reader) {
     StyleRef ref;
@@ -313,6 +359,7 @@ std::optional<Color> parse_color(XmlReader& reader) {
 std::optional<Fill> parse_fill(std::string_view local_name, XmlReader& reader) {
     // Decide before reading on: the name may be a view into the reader.
     const FillKind kind = fill_kind(local_name);
+    const bool group = local_name == "grpFill";
     switch (kind) {
     case FillKind::Solid: {
         auto color = parse_color(reader);
@@ -328,6 +375,7 @@ std::optional<Fill> parse_fill(std::string_view local_name, XmlReader& reader) {
     case FillKind::Other: break;
     }
     reader.skip_element();
+    if (group) return GroupFill{};
     return std::nullopt;
 }
 

@@ -27,6 +27,10 @@ std::optional<Color> parse_color_value(XmlReader& reader);
 // elements and for a solidFill without a colour.
 std::optional<Fill> parse_fill(std::string_view local_name, XmlReader& reader);
 
+// A blipFill (a:blipFill or p:blipFill): the blip, its crop, stretch or
+// tiling and the effects on it.
+BlipFill read_blip_fill(XmlReader& reader);
+
 // ln.
 Line parse_line(XmlReader& reader);
 

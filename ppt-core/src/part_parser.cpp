@@ -117,7 +117,7 @@ ShapeProperties parse_shape_properties(XmlReader& reader) {
             properties.geometry.custom = std::make_shared<const geometry::CustomGeometry>(
                 geometry::compile(read_geometry_source(reader), geometry::AdjustMode::Guides).geometry);
         } else if (name == "noFill" || name == "solidFill" || name == "gradFill" || name == "blipFill" ||
-                   name == "pattFill") {
+                   name == "pattFill" || name == "grpFill") {
             if (auto fill = parse_fill(name, reader)) properties.fill = std::move(*fill);
         } else if (name == "ln") {
             properties.line = parse_line(reader);
@@ -165,11 +165,6 @@ NonVisual parse_non_visual(XmlReader& reader) {
 bool is_non_visual(std::string_view name) {
     return name == "nvSpPr" || name == "nvPicPr" || name == "nvGrpSpPr" || name == "nvCxnSpPr" ||
            name == "nvGraphicFramePr";
-}
-
-std::array<std::int32_t, 4> read_insets(const XmlReader& reader) {
-    auto inset = [&](std::string_view name) { return parse_i32(reader.attribute_local(name).value_or("")).value_or(0); };
-    return {inset("l"), inset("t"), inset("r"), inset("b")};
 }
 
 class PartParser {
@@ -266,6 +261,7 @@ private:
                 hidden = non_visual.hidden;
             } else if (name == "spPr") {
                 properties = parse_shape_properties(reader);
+                resolve_picture_fill(properties.fill);
             } else if (name == "style") {
                 style = parse_style_refs(reader);
             } else if (name == "txBody") {
@@ -289,6 +285,14 @@ private:
                      hidden};
     }
 
+    // A picture fill names its media through the part's relationships.
+    void resolve_picture_fill(std::optional<Fill>& fill) const {
+        auto* blip = fill ? std::get_if<BlipFill>(&*fill) : nullptr;
+        if (blip != nullptr && !blip->rel_id.empty() && !blip->media_name) {
+            blip->media_name = media_.media_name(blip->rel_id);
+        }
+    }
+
     Shape parse_pic(XmlReader& reader) {
         PictureShape picture;
         bool hidden = false;
@@ -300,9 +304,19 @@ private:
                 picture.description = std::move(non_visual.description);
                 hidden = non_visual.hidden;
             } else if (name == "blipFill") {
-                read_picture_fill(reader, picture);
+                BlipFill blip = read_blip_fill(reader);
+                picture.rel_id = std::move(blip.rel_id);
+                picture.crop = blip.crop;
+                picture.fill_rect = blip.fill_rect;
+                picture.alpha_mod_fix = blip.alpha_mod_fix;
+                picture.tone = blip.tone;
             } else if (name == "spPr") {
-                picture.transform = parse_shape_properties(reader).transform;
+                ShapeProperties properties = parse_shape_properties(reader);
+                picture.transform = std::move(properties.transform);
+                picture.geometry = std::move(properties.geometry);
+                picture.line = std::move(properties.line);
+            } else if (name == "style") {
+                picture.style_refs = parse_style_refs(reader);
             } else {
                 reader.skip_element();
             }
@@ -314,34 +328,15 @@ private:
         return Shape{std::move(picture), hidden};
     }
 
-    // blip, srcRect and fillRect at any depth of the picture's blipFill.
-    static void read_picture_fill(XmlReader& reader, PictureShape& picture) {
-        if (reader.event() != Event::StartElement) return;
-        for (int depth = 1; depth > 0;) {
-            const Event event = reader.next();
-            if (event == Event::EndElement) --depth;
-            if (event == Event::EndOfDocument || event == Event::Error) return;
-            if (event != Event::StartElement && event != Event::EmptyElement) continue;
-            if (event == Event::StartElement) ++depth;
-            const auto name = reader.local_name();
-            if (name == "blip") {
-                picture.rel_id = std::string(reader.attribute_local("embed").value_or(""));
-            } else if (name == "srcRect") {
-                picture.crop = read_insets(reader);
-            } else if (name == "fillRect") {
-                picture.fill_rect = read_insets(reader);
-            } else if (name == "alphaModFix") {
-                picture.alpha_mod_fix = parse_i32(reader.attribute_local("amt").value_or("100000"));
-            }
-        }
-    }
-
     Shape parse_group(XmlReader& reader) {
         GroupShape group;
         bool hidden = false;
         while (next_child(reader)) {
             if (reader.local_name() == "grpSpPr") {
-                group.transform = parse_group_transform(reader);
+                ShapeProperties properties = parse_shape_properties(reader);
+                group.transform = std::move(properties.transform);
+                resolve_picture_fill(properties.fill);
+                group.fill = std::move(properties.fill);
             } else if (is_non_visual(reader.local_name())) {
                 hidden = parse_non_visual(reader).hidden;
             } else if (reader.event() == Event::EmptyElement || !parse_shape(reader, group.children)) {
@@ -350,19 +345,6 @@ private:
             if (reader.failed()) break;
         }
         return Shape{std::move(group), hidden};
-    }
-
-    static std::optional<Transform> parse_group_transform(XmlReader& reader) {
-        std::optional<Transform> transform;
-        if (reader.event() != Event::StartElement) return transform;
-        while (next_child(reader)) {
-            if (reader.local_name() == "xfrm") {
-                transform = parse_transform(reader);
-            } else {
-                reader.skip_element();
-            }
-        }
-        return transform;
     }
 
     Shape parse_connector(XmlReader& reader) {

@@ -223,11 +223,23 @@ std::optional<ResolvedFill> paint_of(const Fill& fill, const ColorMap& color_map
     if (const auto* pattern = std::get_if<PatternFill>(&fill)) {
         return resolve_pattern(*pattern, color_map, theme, placeholder);
     }
+    if (const auto* blip = std::get_if<BlipFill>(&fill); blip != nullptr && blip->media_name) {
+        constexpr double per_unit = 100000.0;  // 1000ths of a percent
+        return ResolvedPictureFill{*blip->media_name, blip->crop,   blip->fill_rect,
+                                   blip->tile,        blip->tile_sx / per_unit, blip->tile_sy / per_unit,
+                                   blip->tile_tx,     blip->tile_ty, blip_opacity(blip->alpha_mod_fix),
+                                   blip->tone};
+    }
     if (std::holds_alternative<NoFill>(fill)) return NoColor{};
     return std::nullopt;
 }
 
 }  // namespace
+
+float blip_opacity(const std::optional<std::int32_t>& alpha_mod_fix) {
+    const std::int32_t amount = alpha_mod_fix.value_or(100000);
+    return amount <= 0 ? 0.0f : amount >= 100000 ? 1.0f : static_cast<float>(amount) / 100000.0f;
+}
 
 ResolvedFill resolve_fill(const std::optional<Fill>& own, const std::optional<StyleRef>& fill_ref,
                           const ColorMap& color_map, const Theme* theme) {

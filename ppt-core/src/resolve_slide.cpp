@@ -158,7 +158,13 @@ private:
         return placeholder ? &*placeholder : nullptr;
     }
 
+    // grpFill takes the nearest enclosing group's fill; outside any group
+    // it fills nothing.
     ResolvedFill fill(const std::optional<Fill>& own, const std::optional<StyleRefs>& refs) const {
+        if (own && std::holds_alternative<GroupFill>(*own)) {
+            if (group_fill_ == nullptr) return NoColor{};
+            return resolve_fill(*group_fill_, std::nullopt, context_.color_map, context_.theme);
+        }
         return resolve_fill(own, style_ref(refs, &StyleRefs::fill), context_.color_map, context_.theme);
     }
 
@@ -232,14 +238,26 @@ private:
     }
 
     ResolvedPicture resolve(const PictureShape& shape, std::size_t) const {
-        const std::int32_t amount = shape.alpha_mod_fix.value_or(100000);
-        const float opacity = amount <= 0 ? 0.0f : amount >= 100000 ? 1.0f : amount / 100000.0f;
-        return ResolvedPicture{effective_transform(shape.transform, counterparts(shape.placeholder)), shape.rel_id,
-                               shape.media_name, shape.crop, shape.fill_rect, opacity};
+        return ResolvedPicture{effective_transform(shape.transform, counterparts(shape.placeholder)),
+                               shape.rel_id,
+                               shape.media_name,
+                               shape.crop,
+                               shape.fill_rect,
+                               blip_opacity(shape.alpha_mod_fix),
+                               shape.tone,
+                               shape.geometry,
+                               line(shape.line, shape.style_refs)};
     }
 
     ResolvedGroup resolve(const GroupShape& shape, std::size_t depth) const {
-        return ResolvedGroup{shape.transform.value_or(Transform{}), shapes(shape.children, depth + 1)};
+        // A group whose own fill is grpFill passes its parent's on.
+        const Fill* outer = group_fill_;
+        if (!shape.fill || !std::holds_alternative<GroupFill>(*shape.fill)) {
+            group_fill_ = shape.fill ? &*shape.fill : nullptr;
+        }
+        ResolvedGroup out{shape.transform.value_or(Transform{}), shapes(shape.children, depth + 1)};
+        group_fill_ = outer;
+        return out;
     }
 
     ResolvedTable resolve(const TableShape& shape, std::size_t) const { return resolve_table(shape, context_); }
@@ -249,6 +267,8 @@ private:
     }
 
     const SlideContext& context_;
+    // The fill of the group being resolved, for its children's grpFill.
+    mutable const Fill* group_fill_ = nullptr;
 };
 
 bool prints_slide_number(const std::vector<Shape>& shapes);

@@ -136,7 +136,7 @@ TEST(ParseFill, EachFillKind) {
          GradientFill{.shade = PathShade{ShadePath::Shape, RelativeRect{}}}},
         {R"(<a:gradFill/>)", GradientFill{}},
         {R"(<a:blipFill dpi="0"><a:blip r:embed="rId7"><a:extLst/></a:blip><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
-         BlipFill{"rId7"}},
+         BlipFill{.rel_id = "rId7", .fill_rect = std::array<std::int32_t, 4>{0, 0, 0, 0}}},
         {R"(<a:blipFill><a:blip/></a:blipFill>)", BlipFill{""}},
         {R"(<a:blipFill/>)", BlipFill{""}},
         {R"(<a:pattFill prst="pct5"><a:fgClr><a:srgbClr val="000000"/></a:fgClr></a:pattFill>)",
@@ -144,7 +144,7 @@ TEST(ParseFill, EachFillKind) {
         {R"(<a:pattFill prst="smGrid"><a:bgClr><a:schemeClr val="bg1"/></a:bgClr><a:fgClr><a:srgbClr val="FF0000"/></a:fgClr></a:pattFill>)",
          PatternFill{"smGrid", rgb(255, 0, 0), scheme("bg1")}},
         {R"(<a:pattFill/>)", PatternFill{}},
-        {R"(<a:grpFill/>)", std::nullopt},
+        {R"(<a:grpFill/>)", GroupFill{}},
         {R"(<a:effectLst><a:outerShdw/></a:effectLst>)", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(fill_of(c.xml), c.expected) << c.xml;

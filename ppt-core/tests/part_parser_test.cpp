@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "part_parser.hpp"
 
 namespace deckforge {
@@ -120,6 +122,50 @@ TEST(PartParser, PicturesResolveMediaThroughRelationships) {
 
     const ParsedPart no_rels = parse_shapes(R"(<p:pic><p:blipFill><a:blip r:embed="rId2"/></p:blipFill></p:pic>)");
     EXPECT_EQ(as<PictureShape>(no_rels.shapes[0]).media_name, std::nullopt);
+}
+
+TEST(PartParser, PictureFillsCutPicturesAndGroupFills) {
+    const std::string rels =
+        R"(<Relationships><Relationship Id="rId2" Type="http://x/image" Target="../media/image3.png"/></Relationships>)";
+    const ParsedPart part = parse_shapes(
+        R"(<p:sp><p:spPr><a:prstGeom prst="ellipse"/><a:blipFill><a:blip r:embed="rId2"><a:alphaModFix amt="40000"/>)"
+        R"(<a:grayscl/></a:blip><a:srcRect l="100"/><a:tile tx="12700" ty="-5" sx="50000" sy="bad" algn="ctr"/></a:blipFill></p:spPr></p:sp>)"
+        R"(<p:pic><p:blipFill><a:blip r:embed="rId2"><a:biLevel thresh="25000"/></a:blip><a:stretch><a:fillRect l="5"/></a:stretch></p:blipFill>)"
+        R"(<p:spPr><a:prstGeom prst="ellipse"/><a:ln w="12700"><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill></a:ln></p:spPr>)"
+        R"(<p:style><a:lnRef idx="2"><a:schemeClr val="accent1"/></a:lnRef><a:fillRef idx="1"/><a:effectRef idx="0"/><a:fontRef idx="minor"/></p:style></p:pic>)"
+        R"(<p:grpSp><p:nvGrpSpPr/><p:grpSpPr><a:solidFill><a:srgbClr val="0000FF"/></a:solidFill></p:grpSpPr>)"
+        R"(<p:sp><p:spPr><a:grpFill/></p:spPr></p:sp></p:grpSp>)",
+        rels);
+    ASSERT_EQ(part.shapes.size(), 3u);
+
+    const auto& filled = as<AutoShape>(part.shapes[0]);
+    ASSERT_TRUE(filled.fill);
+    const auto& blip = std::get<BlipFill>(*filled.fill);
+    EXPECT_EQ(blip.media_name, "image3.png");
+    EXPECT_EQ(blip.crop, (std::array<std::int32_t, 4>{100, 0, 0, 0}));
+    EXPECT_TRUE(blip.tile);
+    EXPECT_EQ(std::tuple(blip.tile_tx, blip.tile_ty, blip.tile_sx, blip.tile_sy),
+              std::tuple(std::int64_t{12700}, std::int64_t{-5}, 50000, 100000));
+    EXPECT_EQ(blip.alpha_mod_fix, 40000);
+    EXPECT_EQ(blip.tone, (BlipTone{true, std::nullopt}));
+
+    const auto& cut = as<PictureShape>(part.shapes[1]);
+    EXPECT_EQ(cut.media_name, "image3.png");
+    EXPECT_EQ(cut.fill_rect, (std::array<std::int32_t, 4>{5, 0, 0, 0}));
+    EXPECT_EQ(cut.tone, (BlipTone{false, 25000}));
+    EXPECT_EQ(cut.geometry.preset, "ellipse");
+    ASSERT_TRUE(cut.line);
+    EXPECT_EQ(cut.line->width, 12700);
+    ASSERT_TRUE(cut.style_refs);
+    EXPECT_EQ(cut.style_refs->line->idx, 2u);
+
+    const auto& group = as<GroupShape>(part.shapes[2]);
+    ASSERT_TRUE(group.fill);
+    EXPECT_TRUE(std::holds_alternative<SolidFill>(*group.fill));
+    ASSERT_EQ(group.children.size(), 1u);
+    const auto& child = as<AutoShape>(group.children[0]);
+    ASSERT_TRUE(child.fill);
+    EXPECT_TRUE(std::holds_alternative<GroupFill>(*child.fill));
 }
 
 TEST(PartParser, GroupsNestAndAlternateContentUsesTheFallback) {

@@ -650,6 +650,63 @@ TEST(ResolveSlide, FillLineAndGeometryAreOwnOrInheritedOrFromStyle) {
     EXPECT_EQ(line.line, (ResolvedLine{9525, LineDash::Solid, kAccent2}));
 }
 
+TEST(ResolveSlide, PictureFillsCutPicturesAndGroupFills) {
+    Deck deck;
+    BlipFill blip;
+    blip.rel_id = "rId2";
+    blip.media_name = "image1.png";
+    blip.tile = true;
+    blip.tile_sx = 50000;
+    blip.tile_tx = 12700;
+    blip.alpha_mod_fix = 25000;
+    blip.tone.grayscale = true;
+    AutoShape pictured;
+    pictured.fill = blip;
+    AutoShape unresolved;
+    unresolved.fill = BlipFill{"rId9"};
+
+    PictureShape cut;
+    cut.media_name = "image1.png";
+    cut.geometry.preset = "ellipse";
+    cut.style_refs = StyleRefs{StyleRef{1, scheme("accent2")}, {}, {}, {}};
+
+    AutoShape takes_group;
+    takes_group.fill = GroupFill{};
+    GroupShape inner;  // its own grpFill passes the outer group's fill on
+    inner.fill = GroupFill{};
+    inner.children = {Shape{takes_group}};
+    GroupShape outer;
+    outer.fill = SolidFill{rgb(7, 8, 9)};
+    outer.children = {Shape{inner}, Shape{takes_group}};
+    GroupShape unfilled;
+    unfilled.children = {Shape{takes_group}};
+    deck.slide.shapes = {Shape{pictured}, Shape{unresolved}, Shape{cut}, Shape{outer}, Shape{unfilled},
+                         Shape{takes_group}};
+    const ResolvedSlide resolved = deck.resolve();
+
+    ResolvedPictureFill expected{"image1.png"};
+    expected.tile = true;
+    expected.tile_scale_x = 0.5;
+    expected.tile_offset_x = 12700;
+    expected.opacity = 0.25f;
+    expected.tone.grayscale = true;
+    EXPECT_EQ(shape_as<ResolvedAutoShape>(resolved, 0).fill, ResolvedFill{expected});
+    EXPECT_EQ(shape_as<ResolvedAutoShape>(resolved, 1).fill, ResolvedFill{NoColor{}}) << "no media, no picture";
+
+    const auto& picture = shape_as<ResolvedPicture>(resolved, 2);
+    EXPECT_EQ(picture.geometry.preset, "ellipse");
+    EXPECT_EQ(picture.line, (ResolvedLine{9525, LineDash::Solid, kAccent2})) << "the line comes from the style";
+
+    const ResolvedFill group_colour = SolidColor{opaque(7, 8, 9)};
+    const auto& outer_group = shape_as<ResolvedGroup>(resolved, 3);
+    const auto& inner_group = std::get<ResolvedGroup>(outer_group.children.at(0).value);
+    EXPECT_EQ(std::get<ResolvedAutoShape>(inner_group.children.at(0).value).fill, group_colour);
+    EXPECT_EQ(std::get<ResolvedAutoShape>(outer_group.children.at(1).value).fill, group_colour);
+    const auto& unfilled_group = shape_as<ResolvedGroup>(resolved, 4);
+    EXPECT_EQ(std::get<ResolvedAutoShape>(unfilled_group.children.at(0).value).fill, ResolvedFill{NoColor{}});
+    EXPECT_EQ(shape_as<ResolvedAutoShape>(resolved, 5).fill, ResolvedFill{NoColor{}}) << "outside any group";
+}
+
 TEST(ResolveSlide, ShadowsComeFromTheShapeOrItsEffectReference) {
     Deck deck;
     deck.context.themes[kTheme].effect_styles = {

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "fill.hpp"
 #include "image_cache.hpp"
+#include "picture_fill.hpp"
 #include "shape_outline.hpp"
 
 namespace deckforge::render {
@@ -13,26 +15,16 @@ namespace {
 
 // Tiles are laid at the picture's size at 96 pixels to the inch.
 constexpr double points_per_pixel = 72.0 / 96.0;
-// A tiny picture would need a tile per point of the page; past this many
-// tiles the picture is stretched instead.
-constexpr double most_tiles = 4096.0;
 
 // Copies of the image from the top-left corner, clipped to the page.
 std::optional<typeset::DrawItem> tiled(std::uint32_t image, const image::ImageRecord& record, double width,
                                        double height) {
-    const double tile_w = record.width * points_per_pixel;
-    const double tile_h = record.height * points_per_pixel;
-    if (!(tile_w > 0.0) || !(tile_h > 0.0)) return std::nullopt;
-    const double across = std::ceil(width / tile_w);
-    const double down = std::ceil(height / tile_h);
-    if (!(across * down <= most_tiles)) return std::nullopt;
+    const PlacedBox page{0, 0, width, height};
+    auto tiles = image_tiles(image, record.width * points_per_pixel, record.height * points_per_pixel, 0, 0, page);
+    if (!tiles) return std::nullopt;
     typeset::draw::Group group;
-    for (double row = 0; row < down; ++row) {
-        for (double column = 0; column < across; ++column) {
-            group.children.push_back(typeset::draw::Image{image, column * tile_w, row * tile_h, tile_w, tile_h});
-        }
-    }
-    group.clip = box_outline(PlacedBox{0, 0, width, height});
+    group.children = std::move(*tiles);
+    group.clip = box_outline(page);
     return group;
 }
 

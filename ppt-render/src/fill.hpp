@@ -19,7 +19,8 @@ typeset::PathFill solid_fill(const ResolvedColor& color);
 // turned back by it.
 typeset::Shading gradient_shading(const ResolvedGradient& gradient, const PlacedBox& box, std::int32_t rotation = 0);
 
-// Nothing for no fill. `box` is the shape's box before it turns and
+// Nothing for no fill and for a picture fill, which is laid as an image
+// (picture_fill.hpp). `box` is the shape's box before it turns and
 // `rotation` its turn, as for gradient_shading; what cannot be drawn
 // faithfully is reported.
 std::optional<typeset::PathFill> path_fill(RenderState& state, const ResolvedFill& fill, const PlacedBox& box,

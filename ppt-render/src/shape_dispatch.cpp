@@ -1,9 +1,11 @@
 #include "shape_dispatch.hpp"
 
 #include <cmath>
+#include <optional>
 #include <variant>
 
 #include "group.hpp"
+#include "picture_fill.hpp"
 #include "shape_outline.hpp"
 #include "shape_renderers.hpp"
 
@@ -36,7 +38,10 @@ struct Dispatch {
         if (shape.transform.frame) render_text_body(context, state, shape.transform, shape.body, placement, items);
     }
     void operator()(const ResolvedAutoShape& shape) const {
-        render_auto_shape(state, shape, placement, items);
+        std::optional<PictureLayer> picture;
+        const auto* fill = std::get_if<ResolvedPictureFill>(&shape.fill);
+        if (fill != nullptr && shape.transform.frame) picture = picture_layer(context, state, *fill);
+        render_auto_shape(state, shape, placement, items, picture ? &*picture : nullptr);
         if (shape.body && shape.transform.frame) {
             render_text_body(context, state, text_transform(shape.transform, shape.geometry), *shape.body, placement,
                              items);

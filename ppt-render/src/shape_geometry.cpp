@@ -11,6 +11,7 @@
 #include "angles.hpp"
 #include "fill.hpp"
 #include "line_ends.hpp"
+#include "picture_fill.hpp"
 #include "shape_outline.hpp"
 #include "shape_renderers.hpp"
 #include "stroke.hpp"
@@ -123,15 +124,16 @@ Items shadow_items(const ShapeOutline& outline, bool filled, const std::optional
 
 void draw_outline(RenderState& state, const Transform& transform, const Geometry& geometry,
                   std::string_view default_preset, const std::optional<typeset::PathFill>& fill,
-                  const std::optional<typeset::PathStroke>& stroke, const ResolvedLine* line,
-                  const std::optional<ResolvedShadow>& shadow, const Placement& placement, Items& items) {
-    if (!fill && !stroke) return;
+                  const PictureLayer* picture, const std::optional<typeset::PathStroke>& stroke,
+                  const ResolvedLine* line, const std::optional<ResolvedShadow>& shadow, const Placement& placement,
+                  Items& items) {
+    if (!fill && !picture && !stroke) return;
     const PlacedBox box = placed_box(*transform.frame, placement);
     ShapeOutline outline = shape_outline(geometry, default_preset, box, emu_per_point / placement.scale);
     report_outline_problems(state, outline, geometry.preset ? std::string_view(*geometry.preset) : default_preset);
     const double cx = (box.x0 + box.x1) / 2.0, cy = (box.y0 + box.y1) / 2.0;
     if (shadow) {
-        Items copies = shadow_items(outline, fill.has_value(), stroke, *shadow, placement);
+        Items copies = shadow_items(outline, fill || picture, stroke, *shadow, placement);
         Items turned;
         if (!copies.empty()) append_rotated(turned, std::move(copies), cx, cy, transform);
         // The shadow falls the same way however the shape turns.
@@ -155,6 +157,11 @@ void draw_outline(RenderState& state, const Transform& transform, const Geometry
     }
     Items drawn;
     Items marks;
+    if (picture != nullptr) {
+        if (auto area = filled_area(outline); !area.empty()) {
+            drawn.push_back(picture_layer_item(*picture, box, std::move(area), placement));
+        }
+    }
     for (std::size_t i = 0; i < outline.paths.size(); ++i) {
         OutlinePath& part = outline.paths[i];
         typeset::draw::Path path;
@@ -184,13 +191,14 @@ bool placeable(const Transform& transform, const Placement& placement) {
 
 }  // namespace
 
-void render_auto_shape(RenderState& state, const ResolvedAutoShape& shape, const Placement& placement, Items& items) {
+void render_auto_shape(RenderState& state, const ResolvedAutoShape& shape, const Placement& placement, Items& items,
+                       const PictureLayer* picture) {
     if (!placeable(shape.transform, placement)) return;
     auto fill = path_fill(state, shape.fill, placed_box(*shape.transform.frame, placement), shape.transform.rotation);
     std::optional<typeset::PathStroke> stroke;
     if (shape.line) stroke = build_stroke(*shape.line, placement.scale);
-    draw_outline(state, shape.transform, shape.geometry, "rect", fill, stroke, shape.line ? &*shape.line : nullptr,
-                 shape.shadow, placement, items);
+    draw_outline(state, shape.transform, shape.geometry, "rect", fill, picture, stroke,
+                 shape.line ? &*shape.line : nullptr, shape.shadow, placement, items);
 }
 
 void render_connector(RenderState& state, const ResolvedConnector& shape, const Placement& placement, Items& items) {
@@ -202,8 +210,8 @@ void render_connector(RenderState& state, const ResolvedConnector& shape, const 
     } else {
         stroke.width = connector_default_width_pt * placement.scale;
     }
-    draw_outline(state, shape.transform, shape.geometry, "line", fill, stroke, shape.line ? &*shape.line : nullptr,
-                 std::nullopt, placement, items);
+    draw_outline(state, shape.transform, shape.geometry, "line", fill, nullptr, stroke,
+                 shape.line ? &*shape.line : nullptr, std::nullopt, placement, items);
 }
 
 Transform text_transform(const Transform& transform, const Geometry& geometry) {

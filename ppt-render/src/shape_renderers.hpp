@@ -9,8 +9,12 @@
 
 namespace deckforge::render {
 
-// Preset geometry, fill and line.
-void render_auto_shape(RenderState& state, const ResolvedAutoShape& shape, const Placement& placement, Items& items);
+struct PictureLayer;
+
+// Preset geometry, fill and line. `picture` is the shape's picture fill with
+// its image registered.
+void render_auto_shape(RenderState& state, const ResolvedAutoShape& shape, const Placement& placement, Items& items,
+                       const PictureLayer* picture = nullptr);
 void render_connector(RenderState& state, const ResolvedConnector& shape, const Placement& placement, Items& items);
 
 // The transform of an auto shape's text: its frame is the geometry's text

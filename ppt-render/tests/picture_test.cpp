@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "picture_fill.hpp"
 #include "render_fixture.hpp"
+#include "fill.hpp"
 #include "shape_renderers.hpp"
 #include "transform.hpp"
 
@@ -162,6 +165,108 @@ TEST_F(Picture, RotationAndFlipsTurnAboutTheBoxCentre) {
     const auto& group = std::get<Group>(items.front().value);
     EXPECT_EQ(group.transform, rotation_flip_matrix(200, 100, 5400000, true, false));
     EXPECT_EQ(group.children, (Items{Image{0, 100, 50, 200, 100}}));
+}
+
+// The clip of a group: what a picture is cut to.
+const std::vector<typeset::PathSegment>& clip_of(const typeset::DrawItem& item) {
+    static const std::vector<typeset::PathSegment> none;
+    const auto* group = std::get_if<Group>(&item.value);
+    return group != nullptr && group->clip ? *group->clip : none;
+}
+
+bool curved(const std::vector<typeset::PathSegment>& segments) {
+    return std::ranges::any_of(segments,
+                               [](const auto& s) { return std::holds_alternative<typeset::seg::CurveTo>(s); });
+}
+
+TEST_F(Picture, PictureFillIsLaidInTheShapeAndCutToIt) {
+    ResolvedPictureFill stretched_fill{"image1.bmp"};
+    stretched_fill.fill_rect = std::array<std::int32_t, 4>{10000, 10000, 10000, 10000};
+    ResolvedPictureFill tiled_fill{"image1.bmp"};
+    tiled_fill.tile = true;
+    tiled_fill.tile_scale_x = 0.5;
+    tiled_fill.tile_offset_x = 12700;  // one point right
+    struct Case {
+        const char* name;
+        const ResolvedPictureFill* fill;
+        std::size_t images;
+        Image first;
+    };
+    // The ellipse's box is (100, 50) to (300, 150); the tiled one (100, 50) to (110, 60).
+    const Case cases[] = {
+        {"stretched into the fill rectangle", &stretched_fill, 1, Image{0, 120, 60, 160, 80}},
+        // Tiles of 0.75 by 1.5 points through (101, 50), back to cover the corner.
+        {"tiled at 96 dpi, scaled and offset", &tiled_fill, 14 * 7, Image{0, 99.5, 50, 0.75, 1.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResolvedAutoShape shape;
+        shape.transform = c.fill->tile ? frame_pt(100, 50, 10, 10) : frame_pt(100, 50, 200, 100);
+        shape.geometry.preset = "ellipse";
+        shape.fill = *c.fill;
+        shape.line = ResolvedLine{12700, LineDash::Solid, ResolvedColor{0, 0, 255, std::nullopt}};
+        EXPECT_FALSE(path_fill(state, shape.fill, PlacedBox{}).has_value()) << "nothing paints it as a colour";
+        const auto layer = picture_layer(context(), state, std::get<ResolvedPictureFill>(shape.fill));
+        ASSERT_TRUE(layer.has_value());
+        Items items;
+        render_auto_shape(state, shape, {}, items, &*layer);
+        ASSERT_EQ(items.size(), 2u) << "the picture, then the line over it";
+        EXPECT_TRUE(curved(clip_of(items[0]))) << "cut to the ellipse";
+        const auto& children = std::get<Group>(items[0].value).children;
+        ASSERT_EQ(children.size(), c.images);
+        EXPECT_EQ(children.front(), typeset::DrawItem{c.first});
+        const auto& line = std::get<typeset::draw::Path>(items[1].value);
+        EXPECT_TRUE(line.stroke.has_value());
+        EXPECT_FALSE(line.fill.has_value());
+    }
+    EXPECT_EQ(context().images().size(), 1u) << "registered once";
+}
+
+TEST_F(Picture, GeometryCutsThePictureAndItsLineIsStroked) {
+    ResolvedPicture oval = picture("image1.bmp");
+    oval.geometry.preset = "ellipse";
+    oval.line = ResolvedLine{12700, LineDash::Solid, ResolvedColor{0, 0, 255, std::nullopt}};
+    const Items items = render(oval);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(curved(clip_of(items[0])));
+    EXPECT_EQ(std::get<Group>(items[0].value).children, (Items{Image{0, 100, 50, 200, 100}}));
+    const auto& line = std::get<typeset::draw::Path>(items[1].value);
+    ASSERT_TRUE(line.stroke.has_value());
+    EXPECT_EQ(line.stroke->color, (typeset::PageRgb{0, 0, 1}));
+    EXPECT_TRUE(curved(line.segments));
+
+    ResolvedPicture boxed = picture("image1.bmp");
+    boxed.geometry.preset = "rect";
+    EXPECT_EQ(render(boxed), (Items{Image{0, 100, 50, 200, 100}})) << "a rectangle is not cut";
+}
+
+TEST_F(Picture, GreyAndBlackAndWhiteCopiesAreRegisteredOnce) {
+    // Each row of the picture is red then green: grey 76 and 150, black and
+    // white about the middle 0 and 255.
+    struct Case {
+        const char* name;
+        BlipTone tone;
+        std::string samples;
+    };
+    const Case cases[] = {
+        {"grey", BlipTone{true, std::nullopt}, std::string("\x4c\x96\x4c\x96", 4)},
+        {"black and white", BlipTone{false, 50000}, std::string("\x00\xff\x00\xff", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResolvedPicture toned = picture("image1.bmp");
+        toned.tone = c.tone;
+        const Items first = render(toned);
+        const Items again = render(toned);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first, again);
+        const auto index = std::get<Image>(first.front().value).image;
+        ASSERT_LT(index, context().images().size());
+        const image::ImageRecord& record = context().images()[index];
+        EXPECT_EQ(record.colour, 1);
+        EXPECT_EQ(record.data, c.samples);
+    }
+    EXPECT_EQ(context().images().size(), 3u) << "the colour image and one copy per tone";
 }
 
 TEST_F(Picture, ShapeWithoutFrameDrawsAndRegistersNothing) {

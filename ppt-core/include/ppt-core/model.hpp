@@ -175,12 +175,33 @@ struct GradientFill {
     bool stops_truncated = false;  // the list held more stops than were kept
     friend bool operator==(const GradientFill&, const GradientFill&) = default;
 };
+// a:grayscl and a:biLevel on a blip: the picture drawn in grey, or in black
+// and white about a luminance threshold.
+struct BlipTone {
+    bool grayscale = false;
+    std::optional<std::int32_t> bi_level = std::nullopt;  // thresh, 1000ths of a percent
+    friend bool operator==(const BlipTone&, const BlipTone&) = default;
+};
+
 struct BlipFill {
     std::string rel_id;
-    // Resolved where the part's relationships are at hand (theme styles).
+    // Resolved where the part's relationships are at hand.
     std::optional<std::string> media_name;
     bool tile = false;  // a:tile: repeated instead of stretched
+    // a:tile's offsets (EMU) and scales (1000ths of a percent).
+    std::int64_t tile_tx = 0;
+    std::int64_t tile_ty = 0;
+    std::int32_t tile_sx = 100000;
+    std::int32_t tile_sy = 100000;
+    std::optional<std::array<std::int32_t, 4>> crop = std::nullopt;       // srcRect l, t, r, b
+    std::optional<std::array<std::int32_t, 4>> fill_rect = std::nullopt;  // stretch fillRect l, t, r, b
+    std::optional<std::int32_t> alpha_mod_fix = std::nullopt;             // 1000ths of a percent
+    BlipTone tone = {};
     friend bool operator==(const BlipFill&, const BlipFill&) = default;
+};
+// grpFill: the fill of the nearest enclosing group.
+struct GroupFill {
+    friend bool operator==(const GroupFill&, const GroupFill&) = default;
 };
 // pattFill: an 8 x 8 preset cell in two colours.
 struct PatternFill {
@@ -189,7 +210,7 @@ struct PatternFill {
     std::optional<Color> background;
     friend bool operator==(const PatternFill&, const PatternFill&) = default;
 };
-using Fill = std::variant<SolidFill, NoFill, GradientFill, BlipFill, PatternFill>;
+using Fill = std::variant<SolidFill, NoFill, GradientFill, BlipFill, PatternFill, GroupFill>;
 
 // A line's head or tail as written: type none, triangle, stealth, diamond,
 // oval or arrow; width and length sm, med or lg.
@@ -644,11 +665,19 @@ struct PictureShape {
     std::optional<std::int32_t> alpha_mod_fix;
     // "descr" of cNvPr: the picture's alternative text.
     std::optional<std::string> description = std::nullopt;
+    BlipTone tone = {};
+    // The outline the picture is cut to (a rectangle when none is given)
+    // and its line.
+    Geometry geometry = {};
+    std::optional<Line> line = std::nullopt;
+    std::optional<StyleRefs> style_refs = std::nullopt;
 };
 
 struct GroupShape {
     std::optional<Transform> transform;
     std::vector<Shape> children;
+    // What children with grpFill are filled with.
+    std::optional<Fill> fill = std::nullopt;
 };
 
 struct TableShape {

@@ -2,6 +2,7 @@
 // map and a theme: what the renderer draws.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -72,7 +73,26 @@ struct ResolvedPattern {
     friend bool operator==(const ResolvedPattern&, const ResolvedPattern&) = default;
 };
 
-using ResolvedFill = std::variant<NoColor, SolidColor, ResolvedGradient, ResolvedPattern>;
+// A picture laid into the shape's box: stretched (inset by fill_rect) or
+// repeated at its own size, scaled and offset.
+struct ResolvedPictureFill {
+    std::string media_name;
+    std::optional<std::array<std::int32_t, 4>> crop = std::nullopt;       // srcRect l, t, r, b
+    std::optional<std::array<std::int32_t, 4>> fill_rect = std::nullopt;  // stretch fillRect l, t, r, b
+    bool tile = false;
+    double tile_scale_x = 1.0;
+    double tile_scale_y = 1.0;
+    std::int64_t tile_offset_x = 0;  // EMU
+    std::int64_t tile_offset_y = 0;
+    float opacity = 1.0f;  // alphaModFix, 0..1
+    BlipTone tone = {};
+    friend bool operator==(const ResolvedPictureFill&, const ResolvedPictureFill&) = default;
+};
+
+using ResolvedFill = std::variant<NoColor, SolidColor, ResolvedGradient, ResolvedPattern, ResolvedPictureFill>;
+
+// alphaModFix's amount (1000ths of a percent) as an opacity, 0..1.
+float blip_opacity(const std::optional<std::int32_t>& alpha_mod_fix);
 
 struct ResolvedLine {
     std::optional<std::int64_t> width;

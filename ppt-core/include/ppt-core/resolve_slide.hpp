@@ -141,6 +141,9 @@ struct ResolvedPicture {
     std::optional<std::array<std::int32_t, 4>> crop;       // srcRect l, t, r, b
     std::optional<std::array<std::int32_t, 4>> fill_rect;  // stretch fillRect l, t, r, b
     float opacity = 1.0f;                                   // alphaModFix, 0..1
+    BlipTone tone = {};
+    Geometry geometry = {};  // the outline the picture is cut to
+    std::optional<ResolvedLine> line = std::nullopt;
 };
 
 // A cell border with the precedence of what set it (the table style's

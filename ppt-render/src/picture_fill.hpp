@@ -1,0 +1,41 @@
+// Pictures laid into shapes: a picture fill under a shape's line, and the
+// area of an outline a picture is cut to.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "pdf-typeset/context.hpp"
+#include "ppt-core/resolve.hpp"
+#include "render_state.hpp"
+#include "shape_outline.hpp"
+
+namespace deckforge::render {
+
+// A picture fill whose image is registered.
+struct PictureLayer {
+    std::uint32_t image = 0;
+    std::uint32_t pixels_wide = 0;
+    std::uint32_t pixels_high = 0;
+    const ResolvedPictureFill* fill = nullptr;
+};
+
+// Nothing when the image is missing or cannot be decoded (reported once).
+std::optional<PictureLayer> picture_layer(typeset::DocumentContext& context, RenderState& state,
+                                          const ResolvedPictureFill& fill);
+
+// The picture stretched into `box` or tiled over it, clipped to `clip`.
+typeset::DrawItem picture_layer_item(const PictureLayer& layer, const PlacedBox& box,
+                                     std::vector<typeset::PathSegment> clip, const Placement& placement);
+
+// The paths of the outline that are filled, as one clip: what a picture
+// covers.
+std::vector<typeset::PathSegment> filled_area(const ShapeOutline& outline);
+
+// Copies of the image, `tile_w` by `tile_h` points, laid from (x, y) in both
+// directions so that they cover `area`; nothing when that takes absurdly many.
+std::optional<Items> image_tiles(std::uint32_t image, double tile_w, double tile_h, double x, double y,
+                                 const PlacedBox& area, double opacity = 1.0);
+
+}  // namespace deckforge::render
