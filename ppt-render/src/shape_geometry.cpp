@@ -51,21 +51,33 @@ bool finite_path(const typeset::draw::Path& path) {
 }
 
 // The fill of a path that asks to be drawn lighter or darker than the
-// shape's: the faces of a cube, the top of a can.
+// shape's: the faces of a cube, the top of a can. Every colour of a
+// gradient or a pattern changes alike.
 typeset::PathFill shaded(typeset::PathFill fill, geometry::PathFill mode) {
-    const auto scale = [&](double factor) {
-        fill.color = {fill.color.r * factor, fill.color.g * factor, fill.color.b * factor};
-    };
-    const auto tint = [&](double kept) {
-        fill.color = {1.0 - (1.0 - fill.color.r) * kept, 1.0 - (1.0 - fill.color.g) * kept,
-                      1.0 - (1.0 - fill.color.b) * kept};
-    };
+    double factor = 1.0;  // below 1 darkens, above 1 lightens by (factor - 1)
     switch (mode) {
-        case geometry::PathFill::Darken: scale(0.6); break;
-        case geometry::PathFill::DarkenLess: scale(0.8); break;
-        case geometry::PathFill::Lighten: tint(0.6); break;
-        case geometry::PathFill::LightenLess: tint(0.8); break;
-        default: break;
+        case geometry::PathFill::Darken: factor = 0.6; break;
+        case geometry::PathFill::DarkenLess: factor = 0.8; break;
+        case geometry::PathFill::Lighten: factor = 1.4; break;
+        case geometry::PathFill::LightenLess: factor = 1.2; break;
+        default: return fill;
+    }
+    const auto change = [&](typeset::PageRgb& c) {
+        if (factor < 1.0) {
+            c = {c.r * factor, c.g * factor, c.b * factor};
+        } else {
+            const double kept = 2.0 - factor;  // of the distance to white
+            c = {1.0 - (1.0 - c.r) * kept, 1.0 - (1.0 - c.g) * kept, 1.0 - (1.0 - c.b) * kept};
+        }
+    };
+    change(fill.color);
+    if (fill.paint) {
+        if (auto* shading = std::get_if<typeset::Shading>(&*fill.paint)) {
+            for (auto& stop : shading->stops) change(stop.color);
+        } else if (auto* hatch = std::get_if<typeset::HatchPattern>(&*fill.paint)) {
+            change(hatch->foreground);
+            change(hatch->background);
+        }
     }
     return fill;
 }
