@@ -410,6 +410,11 @@ TEST_F(Flow, IndentsAndFirstLineOffset) {
     p.left_indent = -5;  // counts as 0
     p.first_line_offset = INFINITY;
     EXPECT_NEAR(lines(layout({p}, 500).items)[0].x, 0, eps);
+
+    // A first line hanging further left than the frame starts at its edge.
+    p.left_indent = 10;
+    p.first_line_offset = -25;
+    EXPECT_NEAR(lines(layout({p}, 500).items)[0].x, 0, eps);
 }
 
 TEST_F(Flow, BulletHangsBeforeTheFirstLine) {

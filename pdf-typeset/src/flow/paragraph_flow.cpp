@@ -104,7 +104,9 @@ public:
             current_ = &paragraph;
             left_ = positive_or_zero(block.left_indent);
             right_ = positive_or_zero(block.right_indent);
-            first_start_ = left_ + finite_or_zero(block.first_line_offset);
+            // A hanging first line stops at the frame's edge, as the
+            // applications draw it, rather than running out of the frame.
+            first_start_ = std::max(0.0, left_ + finite_or_zero(block.first_line_offset));
             const double right_edge = width_ - right_;
             first_available_ = std::max(right_edge - first_start_, 1.0);
             rest_available_ = std::max(right_edge - left_, 1.0);
