@@ -36,7 +36,7 @@ from raster_compare import page_texts, rasterise, ssim, text_coverage
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "bench"))
-from real_decks import fidelity_deck, fidelity_plan  # noqa: E402
+from real_decks import fidelity_deck, fidelity_plan, shapes_deck, shapes_plan  # noqa: E402
 
 FIXTURES = HERE / "fixtures"
 SAMPLES = HERE.parent / "samples"
@@ -87,8 +87,7 @@ def _built_table() -> bytes:
 # Decks of the template-fidelity corpus: masters with logos, bands, lines and
 # footers, layouts with artwork and showMasterSp="0", picture, tiled and
 # theme-style backgrounds, groups in master units, hidden shapes and slides,
-# filled placeholders. Gradient backgrounds are left out: they are drawn in
-# one colour for now.
+# filled placeholders, gradient backgrounds.
 TEMPLATE_DECKS = ("06-converted-6s", "09-corporate-3s", "18-photo-4s", "21-theme-ref-9s", "27-texture-3s",
                   "39-serif-10s")
 
@@ -104,6 +103,23 @@ def _template_decks() -> dict[str, bytes]:
     return decks
 
 
+# Decks of the shapes-and-paints corpus: presets beyond the basic ones with
+# text and adjust values, freeforms, connectors with line ends, gradients,
+# patterns, picture fills, transparent pictures, table styles and shadows.
+SHAPES_DECKS = ("s08-office-7s", "s09-harbour-5s", "s10-meadow-6s", "s11-scholar-10s")
+
+
+def _shapes_decks() -> dict[str, bytes]:
+    plans = {plan.name: plan for plan in shapes_plan.corpus()}
+    decks = {}
+    with tempfile.TemporaryDirectory() as folder:
+        for name in SHAPES_DECKS:
+            path = Path(folder) / f"{name}.pptx"
+            shapes_deck.build(plans[name], path)
+            decks[f"shapes_{name}"] = path.read_bytes()
+    return decks
+
+
 def _decks() -> dict[str, bytes]:
     decks = {path.stem: path.read_bytes() for path in sorted(FIXTURES.glob("*.pptx"))}
     sample = SAMPLES / "sample.pptx"
@@ -112,6 +128,7 @@ def _decks() -> dict[str, bytes]:
     decks["built_shapes"] = _built_shapes()
     decks["built_table"] = _built_table()
     decks.update(_template_decks())
+    decks.update(_shapes_decks())
     return decks
 
 
