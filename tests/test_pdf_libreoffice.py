@@ -92,14 +92,15 @@ TEMPLATE_DECKS = ("06-converted-6s", "09-corporate-3s", "18-photo-4s", "21-theme
                   "39-serif-10s")
 
 
-def _template_decks() -> dict[str, bytes]:
-    plans = {plan.name: plan for plan in fidelity_plan.corpus()}
+def _generated(plans, names, build, prefix: str) -> dict[str, bytes]:
+    """The decks `names` of a generated corpus, built from their plans."""
+    by_name = {plan.name: plan for plan in plans}
     decks = {}
     with tempfile.TemporaryDirectory() as folder:
-        for name in TEMPLATE_DECKS:
+        for name in names:
             path = Path(folder) / f"{name}.pptx"
-            fidelity_deck.build(plans[name], path)
-            decks[f"template_{name}"] = path.read_bytes()
+            build(by_name[name], path)
+            decks[f"{prefix}{name}"] = path.read_bytes()
     return decks
 
 
@@ -109,17 +110,6 @@ def _template_decks() -> dict[str, bytes]:
 SHAPES_DECKS = ("s08-office-7s", "s09-harbour-5s", "s10-meadow-6s", "s11-scholar-10s")
 
 
-def _shapes_decks() -> dict[str, bytes]:
-    plans = {plan.name: plan for plan in shapes_plan.corpus()}
-    decks = {}
-    with tempfile.TemporaryDirectory() as folder:
-        for name in SHAPES_DECKS:
-            path = Path(folder) / f"{name}.pptx"
-            shapes_deck.build(plans[name], path)
-            decks[f"shapes_{name}"] = path.read_bytes()
-    return decks
-
-
 def _decks() -> dict[str, bytes]:
     decks = {path.stem: path.read_bytes() for path in sorted(FIXTURES.glob("*.pptx"))}
     sample = SAMPLES / "sample.pptx"
@@ -127,8 +117,8 @@ def _decks() -> dict[str, bytes]:
         decks["sample"] = sample.read_bytes()
     decks["built_shapes"] = _built_shapes()
     decks["built_table"] = _built_table()
-    decks.update(_template_decks())
-    decks.update(_shapes_decks())
+    decks.update(_generated(fidelity_plan.corpus(), TEMPLATE_DECKS, fidelity_deck.build, "template_"))
+    decks.update(_generated(shapes_plan.corpus(), SHAPES_DECKS, shapes_deck.build, "shapes_"))
     return decks
 
 
