@@ -143,6 +143,9 @@ void draw_outline(RenderState& state, const Transform& transform, const Geometry
     const PlacedBox box = placed_box(*transform.frame, placement);
     ShapeOutline outline = shape_outline(geometry, default_preset, box, emu_per_point / placement.scale);
     report_outline_problems(state, outline, geometry.preset ? std::string_view(*geometry.preset) : default_preset);
+    if (stroke && line != nullptr && line->compound != CompoundLine::Single) {
+        report_feature_once(state, "compound-line", "复合线型(cmpd)按单线绘制");
+    }
     const double cx = (box.x0 + box.x1) / 2.0, cy = (box.y0 + box.y1) / 2.0;
     if (shadow) {
         Items copies = shadow_items(outline, fill || picture, stroke, *shadow, placement);

@@ -228,6 +228,17 @@ TEST(RenderGeometry, AbsurdTransformsGiveFiniteNumbersOrNothing) {
     }
 }
 
+TEST(RenderAutoShape, CompoundLinesAreDrawnSingleAndReportedOnce) {
+    ResolvedLine line{12700, LineDash::Solid, std::nullopt};
+    line.compound = CompoundLine::Double;
+    RenderState state;
+    Items items;
+    for (int i = 0; i < 2; ++i) render_auto_shape(state, auto_shape("rect", NoColor{}, line), {}, items);
+    EXPECT_EQ(only_path(Items{items[0]}).stroke->width, 1);
+    ASSERT_EQ(state.degradations.size(), 1u);
+    EXPECT_EQ(state.degradations[0].display(), "compound-line: 复合线型(cmpd)按单线绘制");
+}
+
 TEST(RenderAutoShape, ShadowsFallBehindTheShapeWhateverItsTurn) {
     ResolvedAutoShape shape = auto_shape("rect", SolidColor{{255, 0, 0, std::nullopt}}, std::nullopt);
     shape.transform.rotation = 5400000;
