@@ -315,6 +315,7 @@ private:
                 picture.transform = std::move(properties.transform);
                 picture.geometry = std::move(properties.geometry);
                 picture.line = std::move(properties.line);
+                picture.effects = std::move(properties.effects);
             } else if (name == "style") {
                 picture.style_refs = parse_style_refs(reader);
             } else {

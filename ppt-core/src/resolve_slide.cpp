@@ -246,7 +246,8 @@ private:
                                blip_opacity(shape.alpha_mod_fix),
                                shape.tone,
                                shape.geometry,
-                               line(shape.line, shape.style_refs)};
+                               line(shape.line, shape.style_refs),
+                               shadow(shape.effects, shape.style_refs)};
     }
 
     ResolvedGroup resolve(const GroupShape& shape, std::size_t depth) const {

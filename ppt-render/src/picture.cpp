@@ -9,6 +9,7 @@
 #include "image_cache.hpp"
 #include "percent.hpp"
 #include "picture_fill.hpp"
+#include "shadow.hpp"
 #include "shape_outline.hpp"
 #include "shape_renderers.hpp"
 #include "stroke.hpp"
@@ -178,6 +179,10 @@ void render_picture(typeset::DocumentContext& context, RenderState& state, const
     drawn.push_back(picture_item(*image, stretched(box, picture.fill_rect), picture.crop, picture.opacity));
     const Geometry& geometry = picture.geometry;
     const bool cut = geometry.custom || (geometry.preset && *geometry.preset != "rect");
+    if (picture.shadow) {
+        const ShapeOutline outline = shape_outline(geometry, "rect", box, emu_per_point / placement.scale);
+        append_shadow(items, outline, true, std::nullopt, *picture.shadow, picture.transform, placement);
+    }
     if (cut || picture.line) {
         ShapeOutline outline = shape_outline(geometry, "rect", box, emu_per_point / placement.scale);
         if (auto area = filled_area(outline); cut && !area.empty()) {

@@ -12,6 +12,7 @@
 #include "fill.hpp"
 #include "line_ends.hpp"
 #include "picture_fill.hpp"
+#include "shadow.hpp"
 #include "shape_outline.hpp"
 #include "shape_renderers.hpp"
 #include "stroke.hpp"
@@ -100,40 +101,6 @@ bool open_path(const OutlinePath& path) {
     return !path.segments.empty() && !std::holds_alternative<typeset::seg::Close>(path.segments.back());
 }
 
-// The shape's copy behind it, in the shadow's colour: its filled paths
-// filled, its other paths stroked. A blur is approximated by filling a
-// little lighter and fading the edge out with wider, fainter strokes.
-Items shadow_items(const ShapeOutline& outline, bool filled, const std::optional<typeset::PathStroke>& stroke,
-                   const ResolvedShadow& shadow, const Placement& placement) {
-    const typeset::PageRgb color = page_rgb(shadow.color.r, shadow.color.g, shadow.color.b);
-    const double opacity = shadow.color.alpha.value_or(1.0f);
-    const double blur = placement.length(shadow.blur);
-    constexpr double fills_kept = 0.7;
-    constexpr std::array<double, 2> edge_widths{1.0, 0.5};  // of the blur
-    constexpr double edge_opacity = 0.15;
-    Items out;
-    for (const OutlinePath& part : outline.paths) {
-        if (part.segments.empty()) continue;
-        const bool fills = filled && part.fill != geometry::PathFill::None;
-        if (!fills && !(stroke && part.stroke)) continue;
-        typeset::draw::Path copy{part.segments, std::nullopt, std::nullopt};
-        if (fills) {
-            copy.fill = typeset::PathFill{color, blur > 0 ? opacity * fills_kept : opacity, typeset::FillRule::NonZero};
-        } else {
-            copy.stroke = *stroke;
-            copy.stroke->color = color;
-            copy.stroke->opacity = opacity;
-        }
-        out.emplace_back(std::move(copy));
-        if (!(blur > 0) || !fills) continue;
-        for (const double share : edge_widths) {
-            typeset::PathStroke edge{color, blur * share, opacity * edge_opacity, 0, 1, {}};
-            out.emplace_back(typeset::draw::Path{part.segments, edge, std::nullopt});
-        }
-    }
-    return out;
-}
-
 void draw_outline(RenderState& state, const Transform& transform, const Geometry& geometry,
                   std::string_view default_preset, const std::optional<typeset::PathFill>& fill,
                   const PictureLayer* picture, const std::optional<typeset::PathStroke>& stroke,
@@ -147,18 +114,7 @@ void draw_outline(RenderState& state, const Transform& transform, const Geometry
         report_feature_once(state, "compound-line", "复合线型(cmpd)按单线绘制");
     }
     const double cx = (box.x0 + box.x1) / 2.0, cy = (box.y0 + box.y1) / 2.0;
-    if (shadow) {
-        Items copies = shadow_items(outline, fill || picture, stroke, *shadow, placement);
-        Items turned;
-        if (!copies.empty()) append_rotated(turned, std::move(copies), cx, cy, transform);
-        // The shadow falls the same way however the shape turns.
-        typeset::draw::Group moved;
-        moved.transform = typeset::Affine{1, 0, 0, 1, placement.length(shadow->dx), placement.length(shadow->dy)};
-        moved.children = std::move(turned);
-        if (!moved.children.empty() && std::isfinite(moved.transform->e) && std::isfinite(moved.transform->f)) {
-            items.emplace_back(std::move(moved));
-        }
-    }
+    if (shadow) append_shadow(items, outline, fill || picture, stroke, *shadow, transform, placement);
 
     // A line's head goes on the first open path it strokes, its tail on the
     // last.

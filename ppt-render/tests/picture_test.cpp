@@ -240,6 +240,20 @@ TEST_F(Picture, GeometryCutsThePictureAndItsLineIsStroked) {
     EXPECT_EQ(render(boxed), (Items{Image{0, 100, 50, 200, 100}})) << "a rectangle is not cut";
 }
 
+TEST_F(Picture, ShadowFallsBehindThePictureInItsOutline) {
+    ResolvedPicture shadowed = picture("image1.bmp");
+    shadowed.geometry.preset = "ellipse";
+    shadowed.shadow = ResolvedShadow{12700 * 2, 12700 * 3, 0, {0, 0, 0, 0.4f}};
+    const Items items = render(shadowed);
+    ASSERT_EQ(items.size(), 2u);
+    const auto& moved = std::get<Group>(items[0].value);
+    EXPECT_EQ(moved.transform, (typeset::Affine{1, 0, 0, 1, 2, 3}));
+    const auto& copy = std::get<typeset::draw::Path>(moved.children.at(0).value);
+    EXPECT_EQ(copy.fill, (typeset::PathFill{{0, 0, 0}, 0.4f, typeset::FillRule::NonZero}));
+    EXPECT_TRUE(curved(copy.segments));
+    EXPECT_TRUE(std::holds_alternative<Group>(items[1].value)) << "the picture, cut to the ellipse, over it";
+}
+
 TEST_F(Picture, GreyAndBlackAndWhiteCopiesAreRegisteredOnce) {
     // Each row of the picture is red then green: grey 76 and 150, black and
     // white about the middle 0 and 255.

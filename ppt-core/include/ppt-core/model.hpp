@@ -671,6 +671,7 @@ struct PictureShape {
     Geometry geometry = {};
     std::optional<Line> line = std::nullopt;
     std::optional<StyleRefs> style_refs = std::nullopt;
+    std::optional<EffectList> effects = std::nullopt;
 };
 
 struct GroupShape {

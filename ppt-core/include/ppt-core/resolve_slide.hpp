@@ -144,6 +144,7 @@ struct ResolvedPicture {
     BlipTone tone = {};
     Geometry geometry = {};  // the outline the picture is cut to
     std::optional<ResolvedLine> line = std::nullopt;
+    std::optional<ResolvedShadow> shadow = std::nullopt;
 };
 
 // A cell border with the precedence of what set it (the table style's
