@@ -47,16 +47,16 @@ struct PageUsage {
 };
 
 // Every paint resource of the document by its key, in key order.
-struct PaintSpecs {
-    std::map<std::string, ShadingSpec> shadings;
-    std::map<std::string, MaskSpec> masks;
-    std::map<std::string, PatternSpec> patterns;
+struct PaintRecipes {
+    std::map<std::string, ShadingRecipe> shadings;
+    std::map<std::string, MaskRecipe> masks;
+    std::map<std::string, PatternRecipe> patterns;
 };
 
 struct Usage {
     std::vector<PageUsage> pages;
     std::vector<PageUsage> forms;
-    PaintSpecs paints;
+    PaintRecipes paints;
     std::vector<GlyphUse> glyphs;  // per font
     std::vector<bool> font_used;
 };
@@ -101,21 +101,21 @@ private:
     void paint(const draw::Path& path, PageUsage& page, double page_height) {
         const auto use = paint_use(*path.fill, path.segments, page_height);
         if (!use) return;
-        PaintSpecs& specs = usage_.paints;
+        PaintRecipes& recipes = usage_.paints;
         if (use->shading) {
             const std::string key = use->shading->key();
             page.shadings.insert(key);
-            specs.shadings.try_emplace(key, *use->shading);
+            recipes.shadings.try_emplace(key, *use->shading);
         }
         if (use->mask) {
             const std::string key = use->mask->key();
             page.masks.insert(key);
-            specs.masks.try_emplace(key, *use->mask);
+            recipes.masks.try_emplace(key, *use->mask);
         }
         if (use->pattern) {
             const std::string key = use->pattern->key();
             page.patterns.insert(key);
-            specs.patterns.try_emplace(key, *use->pattern);
+            recipes.patterns.try_emplace(key, *use->pattern);
         }
     }
 
@@ -232,22 +232,22 @@ Dictionary resources_of(const PageUsage& used, const ResourceRefs& refs) {
 }
 
 // Writes every paint resource once, numbered in key order.
-pdf::Result<void> add_paints(pdf::Document& document, const PaintSpecs& specs, ResourceRefs& refs) {
+pdf::Result<void> add_paints(pdf::Document& document, const PaintRecipes& recipes, ResourceRefs& refs) {
     PaintObjects objects(document);
-    for (const auto& [key, spec] : specs.shadings) {
-        const auto ref = objects.shading(spec);
+    for (const auto& [key, recipe] : recipes.shadings) {
+        const auto ref = objects.shading(recipe);
         if (!ref) return std::unexpected(ref.error());
         refs.paint_numbers.shadings.emplace(key, static_cast<std::uint32_t>(refs.shadings.size()));
         refs.shadings.emplace(key, *ref);
     }
-    for (const auto& [key, spec] : specs.masks) {
-        const auto ref = objects.mask_state(spec);
+    for (const auto& [key, recipe] : recipes.masks) {
+        const auto ref = objects.mask_state(recipe);
         if (!ref) return std::unexpected(ref.error());
         refs.paint_numbers.masks.emplace(key, static_cast<std::uint32_t>(refs.masks.size()));
         refs.masks.emplace(key, *ref);
     }
-    for (const auto& [key, spec] : specs.patterns) {
-        const auto ref = objects.pattern(spec);
+    for (const auto& [key, recipe] : recipes.patterns) {
+        const auto ref = objects.pattern(recipe);
         if (!ref) return std::unexpected(ref.error());
         refs.paint_numbers.patterns.emplace(key, static_cast<std::uint32_t>(refs.patterns.size()));
         refs.patterns.emplace(key, *ref);

@@ -32,7 +32,7 @@ void append_numbers(std::string& out, const std::vector<double>& values) {
 // and after the last, then a ramp between each pair of stops that are
 // apart. Stops at one offset make a hard edge: the pieces on either side
 // meet there.
-ShadingSpec spec_of(ShadingKind kind, const std::vector<ShadingStop>& stops, bool grey) {
+ShadingRecipe recipe_of(ShadingKind kind, const std::vector<ShadingStop>& stops, bool grey) {
     struct Point {
         double offset;
         std::vector<double> components;
@@ -52,16 +52,16 @@ ShadingSpec spec_of(ShadingKind kind, const std::vector<ShadingStop>& stops, boo
     if (points.front().offset > 0.0) points.insert(points.begin(), Point{0.0, points.front().components});
     if (points.back().offset < 1.0) points.push_back(Point{1.0, points.back().components});
 
-    ShadingSpec spec;
-    spec.kind = kind;
-    spec.grey = grey;
+    ShadingRecipe recipe;
+    recipe.kind = kind;
+    recipe.grey = grey;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         if (!(points[i + 1].offset > points[i].offset)) continue;
-        if (!spec.from.empty()) spec.bounds.push_back(points[i].offset);
-        spec.from.push_back(points[i].components);
-        spec.to.push_back(points[i + 1].components);
+        if (!recipe.from.empty()) recipe.bounds.push_back(points[i].offset);
+        recipe.from.push_back(points[i].components);
+        recipe.to.push_back(points[i + 1].components);
     }
-    return spec;
+    return recipe;
 }
 
 // The path's extent in PDF space, control points included.
@@ -101,21 +101,21 @@ std::optional<PaintUse> shading_use(const Shading& shading, const std::vector<Pa
     if (!std::isfinite(m.a + m.b + m.c + m.d + m.e + m.f) || !(std::fabs(area) > kSmallestArea)) return std::nullopt;
     PaintUse use;
     use.place = place;
-    use.shading = spec_of(shading.kind, shading.stops, false);
+    use.shading = recipe_of(shading.kind, shading.stops, false);
     const bool translucent = std::ranges::any_of(
         std::span(shading.stops).first(std::min(shading.stops.size(), kMaxShadingStops)),
         [](const ShadingStop& stop) { return unit(stop.opacity) < 1.0; });
     if (translucent) {
         const auto box = bounds_of(segments, page_height);
         if (!box) return std::nullopt;
-        use.mask = MaskSpec{*box, place, spec_of(shading.kind, shading.stops, true)};
+        use.mask = MaskRecipe{*box, place, recipe_of(shading.kind, shading.stops, true)};
     }
     return use;
 }
 
 }  // namespace
 
-std::string ShadingSpec::function_key() const {
+std::string ShadingRecipe::function_key() const {
     std::string out = grey ? "G" : "RGB";
     out += " [";
     append_numbers(out, bounds);
@@ -130,9 +130,9 @@ std::string ShadingSpec::function_key() const {
     return out;
 }
 
-std::string ShadingSpec::key() const { return (kind == ShadingKind::Axial ? "axial " : "radial ") + function_key(); }
+std::string ShadingRecipe::key() const { return (kind == ShadingKind::Axial ? "axial " : "radial ") + function_key(); }
 
-std::string MaskSpec::key() const {
+std::string MaskRecipe::key() const {
     std::string out = "mask [";
     append_numbers(out, {bbox.begin(), bbox.end()});
     out += "] [";
@@ -142,7 +142,7 @@ std::string MaskSpec::key() const {
     return out;
 }
 
-std::string PatternSpec::key() const {
+std::string PatternRecipe::key() const {
     std::string out = "pattern";
     static constexpr char hex[] = "0123456789ABCDEF";
     out += ' ';
@@ -165,7 +165,7 @@ std::optional<PaintUse> paint_use(const PathFill& fill, const std::vector<PathSe
     if (!(hatch.cell > 0.0)) return std::nullopt;
     for (PageRgb* c : {&hatch.foreground, &hatch.background}) *c = {unit(c->r), unit(c->g), unit(c->b)};
     PaintUse use;
-    use.pattern = PatternSpec{hatch, written(page_height)};
+    use.pattern = PatternRecipe{hatch, written(page_height)};
     return use;
 }
 

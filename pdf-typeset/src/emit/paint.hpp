@@ -21,7 +21,7 @@ constexpr std::size_t kMaxShadingStops = 256;
 
 // A smooth shading: its geometry kind, colour space and the pieces of its
 // stitching function, each a linear ramp between two colours.
-struct ShadingSpec {
+struct ShadingRecipe {
     ShadingKind kind = ShadingKind::Axial;
     bool grey = false;           // DeviceGray (a soft mask's alpha ramp) rather than DeviceRGB
     std::vector<double> bounds;  // where each piece after the first begins
@@ -34,15 +34,15 @@ struct ShadingSpec {
 
 // A soft mask: a luminosity group that draws `shading` through `place`
 // over `bbox`, both in the space where the mask is set.
-struct MaskSpec {
+struct MaskRecipe {
     std::array<double, 4> bbox{};
     std::array<double, 6> place{};
-    ShadingSpec shading;
+    ShadingRecipe shading;
     std::string key() const;
 };
 
 // A tiling pattern, phased from the top of a page `page_height` tall.
-struct PatternSpec {
+struct PatternRecipe {
     HatchPattern hatch;
     double page_height = 0.0;
     std::string key() const;
@@ -51,9 +51,9 @@ struct PatternSpec {
 // What one fill draws with: a shading placed by `place` (PDF space) and an
 // optional soft mask, or a pattern.
 struct PaintUse {
-    std::optional<ShadingSpec> shading;
-    std::optional<MaskSpec> mask;
-    std::optional<PatternSpec> pattern;
+    std::optional<ShadingRecipe> shading;
+    std::optional<MaskRecipe> mask;
+    std::optional<PatternRecipe> pattern;
     std::array<double, 6> place{};
 };
 

@@ -37,20 +37,20 @@ pdf::Result<Reference> once(std::map<std::string, Reference>& made, const std::s
 
 }  // namespace
 
-pdf::Result<Reference> PaintObjects::function(const ShadingSpec& spec) {
-    return once(functions_, spec.function_key(), [&]() -> pdf::Result<Reference> {
+pdf::Result<Reference> PaintObjects::function(const ShadingRecipe& recipe) {
+    return once(functions_, recipe.function_key(), [&]() -> pdf::Result<Reference> {
         Array pieces;
-        for (std::size_t i = 0; i < spec.from.size(); ++i) {
+        for (std::size_t i = 0; i < recipe.from.size(); ++i) {
             Dictionary ramp;
             ramp.set("FunctionType", std::int64_t{2});
             ramp.set("Domain", unit_interval());
-            ramp.set("C0", numbers(spec.from[i]));
-            ramp.set("C1", numbers(spec.to[i]));
+            ramp.set("C0", numbers(recipe.from[i]));
+            ramp.set("C1", numbers(recipe.to[i]));
             ramp.set("N", std::int64_t{1});
             pieces.emplace_back(std::move(ramp));
         }
         Array encode;
-        for (std::size_t i = 0; i < spec.from.size(); ++i) {
+        for (std::size_t i = 0; i < recipe.from.size(); ++i) {
             encode.emplace_back(std::int64_t{0});
             encode.emplace_back(std::int64_t{1});
         }
@@ -59,21 +59,21 @@ pdf::Result<Reference> PaintObjects::function(const ShadingSpec& spec) {
         stitched.set("Domain", unit_interval());
         stitched.set("Functions", std::move(pieces));
         Array bounds;
-        for (const double bound : spec.bounds) bounds.emplace_back(number(bound));
+        for (const double bound : recipe.bounds) bounds.emplace_back(number(bound));
         stitched.set("Bounds", std::move(bounds));
         stitched.set("Encode", std::move(encode));
         return document_.add_object(std::move(stitched));
     });
 }
 
-pdf::Result<Reference> PaintObjects::shading(const ShadingSpec& spec) {
-    return once(shadings_, spec.key(), [&]() -> pdf::Result<Reference> {
-        const auto function_ref = function(spec);
+pdf::Result<Reference> PaintObjects::shading(const ShadingRecipe& recipe) {
+    return once(shadings_, recipe.key(), [&]() -> pdf::Result<Reference> {
+        const auto function_ref = function(recipe);
         if (!function_ref) return function_ref;
         Dictionary dict;
-        const bool axial = spec.kind == ShadingKind::Axial;
+        const bool axial = recipe.kind == ShadingKind::Axial;
         dict.set("ShadingType", std::int64_t{axial ? 2 : 3});
-        dict.set("ColorSpace", pdf_name(spec.grey ? "DeviceGray" : "DeviceRGB"));
+        dict.set("ColorSpace", pdf_name(recipe.grey ? "DeviceGray" : "DeviceRGB"));
         // The unit axis or the unit circle about a point at the origin.
         const auto coords = [](std::initializer_list<std::int64_t> values) {
             Array out;
@@ -87,9 +87,9 @@ pdf::Result<Reference> PaintObjects::shading(const ShadingSpec& spec) {
     });
 }
 
-pdf::Result<Reference> PaintObjects::mask_state(const MaskSpec& spec) {
-    return once(masks_, spec.key(), [&]() -> pdf::Result<Reference> {
-        const auto ramp = shading(spec.shading);
+pdf::Result<Reference> PaintObjects::mask_state(const MaskRecipe& recipe) {
+    return once(masks_, recipe.key(), [&]() -> pdf::Result<Reference> {
+        const auto ramp = shading(recipe.shading);
         if (!ramp) return ramp;
         Dictionary group;
         group.set("S", pdf_name("Transparency"));
@@ -102,12 +102,12 @@ pdf::Result<Reference> PaintObjects::mask_state(const MaskSpec& spec) {
         form.set("Type", pdf_name("XObject"));
         form.set("Subtype", pdf_name("Form"));
         Array bbox;
-        for (const double value : spec.bbox) bbox.emplace_back(number(value));
+        for (const double value : recipe.bbox) bbox.emplace_back(number(value));
         form.set("BBox", std::move(bbox));
         form.set("Group", std::move(group));
         form.set("Resources", std::move(resources));
         std::string content;
-        for (const double value : spec.place) {
+        for (const double value : recipe.place) {
             append_number(content, value);
             content += ' ';
         }
@@ -125,9 +125,9 @@ pdf::Result<Reference> PaintObjects::mask_state(const MaskSpec& spec) {
     });
 }
 
-pdf::Result<Reference> PaintObjects::pattern(const PatternSpec& spec) {
-    return once(patterns_, spec.key(), [&]() -> pdf::Result<Reference> {
-        const double pixel = spec.hatch.cell / 8.0;
+pdf::Result<Reference> PaintObjects::pattern(const PatternRecipe& recipe) {
+    return once(patterns_, recipe.key(), [&]() -> pdf::Result<Reference> {
+        const double pixel = recipe.hatch.cell / 8.0;
         Dictionary dict;
         dict.set("Type", pdf_name("Pattern"));
         dict.set("PatternType", std::int64_t{1});
@@ -139,9 +139,9 @@ pdf::Result<Reference> PaintObjects::pattern(const PatternSpec& spec) {
         dict.set("YStep", std::int64_t{8});
         // Cell rows run down from the page's top edge.
         dict.set("Matrix", Array{number(pixel), Object(std::int64_t{0}), Object(std::int64_t{0}), number(-pixel),
-                                 Object(std::int64_t{0}), number(spec.page_height)});
+                                 Object(std::int64_t{0}), number(recipe.page_height)});
         dict.set("Resources", Dictionary{});
-        return document_.add_object(pdf::Stream{std::move(dict), pattern_cell_content(spec.hatch)});
+        return document_.add_object(pdf::Stream{std::move(dict), pattern_cell_content(recipe.hatch)});
     });
 }
 

@@ -15,13 +15,13 @@ class PaintObjects {
 public:
     explicit PaintObjects(pdf::Document& document) : document_(document) {}
 
-    pdf::Result<pdf::Reference> shading(const ShadingSpec& spec);
-    // An ExtGState whose soft mask draws the spec's alpha ramp.
-    pdf::Result<pdf::Reference> mask_state(const MaskSpec& spec);
-    pdf::Result<pdf::Reference> pattern(const PatternSpec& spec);
+    pdf::Result<pdf::Reference> shading(const ShadingRecipe& recipe);
+    // An ExtGState whose soft mask draws the recipe's alpha ramp.
+    pdf::Result<pdf::Reference> mask_state(const MaskRecipe& recipe);
+    pdf::Result<pdf::Reference> pattern(const PatternRecipe& recipe);
 
 private:
-    pdf::Result<pdf::Reference> function(const ShadingSpec& spec);
+    pdf::Result<pdf::Reference> function(const ShadingRecipe& recipe);
 
     pdf::Document& document_;
     std::map<std::string, pdf::Reference> functions_;
