@@ -179,13 +179,14 @@ void render_picture(typeset::DocumentContext& context, RenderState& state, const
     drawn.push_back(picture_item(*image, stretched(box, picture.fill_rect), picture.crop, picture.opacity));
     const Geometry& geometry = picture.geometry;
     const bool cut = geometry.custom || (geometry.preset && *geometry.preset != "rect");
-    if (picture.shadow) {
-        const ShapeOutline outline = shape_outline(geometry, "rect", box, emu_per_point / placement.scale);
-        append_shadow(items, outline, true, std::nullopt, *picture.shadow, picture.transform, placement);
+    // Traced once for the shadow, the cut and the line alike.
+    std::optional<ShapeOutline> outline;
+    if (picture.shadow || cut || picture.line) {
+        outline = shape_outline(geometry, "rect", box, emu_per_point / placement.scale);
     }
+    if (picture.shadow) append_shadow(items, *outline, true, std::nullopt, *picture.shadow, picture.transform, placement);
     if (cut || picture.line) {
-        ShapeOutline outline = shape_outline(geometry, "rect", box, emu_per_point / placement.scale);
-        if (auto area = filled_area(outline); cut && !area.empty()) {
+        if (auto area = filled_area(*outline); cut && !area.empty()) {
             typeset::draw::Group clipped;
             clipped.children = std::move(drawn);
             clipped.clip = std::move(area);
@@ -193,7 +194,7 @@ void render_picture(typeset::DocumentContext& context, RenderState& state, const
         }
         if (picture.line) {
             const typeset::PathStroke stroke = build_stroke(*picture.line, placement.scale);
-            for (OutlinePath& part : outline.paths) {
+            for (OutlinePath& part : outline->paths) {
                 if (part.stroke && !part.segments.empty()) {
                     drawn.emplace_back(typeset::draw::Path{std::move(part.segments), stroke, std::nullopt});
                 }

@@ -2,7 +2,6 @@
 // fill and an optional stroke, turned about the box centre when the shape
 // rotates or flips.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 #include <string>

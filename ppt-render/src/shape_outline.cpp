@@ -22,11 +22,8 @@ using geometry::Operand;
 
 constexpr double full_turn = 21600000.0;  // 60000ths of a degree
 
-constexpr std::array<std::string_view, 40> builtin_order{
-    "w",    "h",    "l",    "t",    "r",     "b",     "hc",  "vc",  "wd2",  "hd2",  "wd3",  "hd3",  "wd4", "hd4",
-    "wd5",  "hd5",  "wd6",  "hd6",  "wd8",   "hd8",   "wd10", "hd10", "wd12", "wd32", "hd32", "ss",   "ls",  "ssd2",
-    "ssd4", "ssd6", "ssd8", "ssd16", "ssd32", "cd2",  "cd4",  "cd8",  "3cd4", "3cd8", "5cd8", "7cd8"};
-static_assert(std::ranges::equal(builtin_order, geometry::builtin_names), "built-in guides out of order");
+// In the slot order of geometry::builtin_names.
+static_assert(geometry::builtin_count == 40, "a value below for every built-in guide");
 
 void set_builtins(std::vector<double>& slots, double w, double h) {
     const double ss = std::min(w, h), ls = std::max(w, h);

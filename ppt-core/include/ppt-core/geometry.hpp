@@ -20,7 +20,8 @@ namespace deckforge::geometry {
 // "val */ +- +/ ?: abs at2 cat2 cos max min mod pin sat2 sin sqrt tan".
 enum class Op : std::uint8_t { Val, MulDiv, AddSub, AddDiv, IfElse, Abs, At2, Cat2, Cos, Max, Min, Mod, Pin, Sat2, Sin, Sqrt, Tan };
 
-// The built-in guides, each in its own slot from 0.
+// The built-in guides, each in its own slot from 0 in this order, which
+// the evaluator fills by position.
 inline constexpr std::array<std::string_view, 40> builtin_names{
     "w",    "h",    "l",    "t",    "r",    "b",    "hc",    "vc",    "wd2",  "hd2",
     "wd3",  "hd3",  "wd4",  "hd4",  "wd5",  "hd5",  "wd6",   "hd6",   "wd8",  "hd8",
