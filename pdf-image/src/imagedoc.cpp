@@ -64,4 +64,16 @@ std::expected<ImageRecord, std::string> decode_image_within(Bytes bytes, const D
 
 std::expected<ImageRecord, std::string> decode_image(Bytes bytes) { return decode_image_within(bytes, kEmbedLimits); }
 
+std::expected<ImageRecord, std::string> raw_pixels(const ImageRecord& record) {
+    try {
+        if (record.kind != 0) return record;
+        const Bytes bytes(reinterpret_cast<const std::uint8_t*>(record.data.data()), record.data.size());
+        const auto frames = decode_frames_within(bytes, SniffedFormat::Jpeg, kEmbedLimits);
+        if (!frames || frames->empty()) return std::unexpected(std::string(kDecodeFailed));
+        return raw_record(frames->front());
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(std::string(kDecodeFailed));
+    }
+}
+
 }  // namespace deckforge::image

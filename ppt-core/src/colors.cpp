@@ -245,6 +245,40 @@ std::array<std::int32_t, 4> read_insets(const XmlReader& reader) {
             i32_attribute(reader, "b")};
 }
 
+RectAlign rect_align(std::optional<std::string_view> value) {
+    if (value == "t") return RectAlign::Top;
+    if (value == "tr") return RectAlign::TopRight;
+    if (value == "l") return RectAlign::Left;
+    if (value == "ctr") return RectAlign::Center;
+    if (value == "r") return RectAlign::Right;
+    if (value == "bl") return RectAlign::BottomLeft;
+    if (value == "b") return RectAlign::Bottom;
+    if (value == "br") return RectAlign::BottomRight;
+    return RectAlign::TopLeft;
+}
+
+// a:duotone: exactly two colours we read, dark then light; anything else
+// (one colour, three, a kind we do not model) marks it unread.
+void read_duotone(XmlReader& reader, BlipTone& tone) {
+    std::vector<Color> colors;
+    bool unread = false;
+    if (has_content(reader)) {
+        while (next_child(reader)) {
+            if (auto color = parse_color_value(reader); color && colors.size() < 2) {
+                colors.push_back(std::move(*color));
+            } else {
+                unread = true;
+            }
+        }
+    }
+    if (unread || colors.size() != 2) {
+        tone.duotone.reset();
+        tone.duotone_unread = true;
+        return;
+    }
+    tone.duotone = std::array<Color, 2>{std::move(colors[0]), std::move(colors[1])};
+}
+
 // The blip's own effects that the renderer honours.
 void read_blip_effects(XmlReader& reader, BlipFill& fill) {
     if (!has_content(reader)) return;
@@ -256,6 +290,9 @@ void read_blip_effects(XmlReader& reader, BlipFill& fill) {
             fill.tone.grayscale = true;
         } else if (local == "biLevel") {
             fill.tone.bi_level = i32_attribute(reader, "thresh", 50000);
+        } else if (local == "duotone") {
+            read_duotone(reader, fill.tone);
+            continue;
         }
         reader.skip_element();
     }
@@ -275,6 +312,7 @@ void read_stretch(XmlReader& reader, BlipFill& fill) {
 BlipFill read_blip_fill(XmlReader& reader) {
     BlipFill fill;
     bool seen = false;
+    fill.rot_with_shape = bool_attribute(reader, "rotWithShape");
     if (!has_content(reader)) return fill;
     while (next_child(reader)) {
         const std::string_view local = reader.local_name();
@@ -295,6 +333,8 @@ BlipFill read_blip_fill(XmlReader& reader) {
             fill.tile_ty = parse_i64(reader.attribute_local("ty").value_or("")).value_or(0);
             fill.tile_sx = parse_i32(reader.attribute_local("sx").value_or("")).value_or(100000);
             fill.tile_sy = parse_i32(reader.attribute_local("sy").value_or("")).value_or(100000);
+            fill.tile_align = rect_align(reader.attribute_local("algn"));
+            fill.tile_flip = tile_flip(reader.attribute_local("flip"));
         }
         reader.skip_element();
     }

@@ -29,6 +29,12 @@ void merge_run_properties(RunProperties& into, const RunProperties& from) {
     take_if_set(into.ea, from.ea);
     take_if_set(into.cs, from.cs);
     take_if_set(into.color, from.color);
+    if (from.gradient) {
+        into.gradient = from.gradient;
+    } else if (from.color) {
+        into.gradient.reset();
+    }
+    take_if_set(into.effects, from.effects);
     take_if_set(into.underline_color, from.underline_color);
     take_if_set(into.highlight, from.highlight);
 }

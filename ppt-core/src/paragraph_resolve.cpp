@@ -6,6 +6,7 @@
 #include <string>
 
 #include "drawing_values.hpp"
+#include "effects.hpp"
 #include "ppt-core/resolve.hpp"
 
 namespace deckforge {
@@ -90,6 +91,10 @@ ResolvedRun resolve_look(const RunProperties* own, const RunProperties& defaults
         }
     }
     if (merged.highlight) out.highlight = resolve_color(*merged.highlight, *environment.color_map, environment.theme);
+    if (merged.gradient) {
+        out.gradient = resolve_gradient(*merged.gradient, *environment.color_map, environment.theme, fallback.color);
+    }
+    if (merged.effects) out.shadow = resolve_shadow(*merged.effects, *environment.color_map, environment.theme);
     return out;
 }
 

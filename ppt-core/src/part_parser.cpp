@@ -394,6 +394,9 @@ private:
                         const auto content = reader.local_name();
                         if (content == "tbl") {
                             table = parse_table(reader);
+                            for (TableRow& row : table->rows) {
+                                for (TableCell& cell : row.cells) resolve_picture_fill(cell.fill);
+                            }
                         } else if (content == "chart" || content == "relIds") {
                             // c:chart names the chart part; dgm:relIds names the
                             // diagram's data part among its four.

@@ -225,16 +225,34 @@ std::optional<ResolvedFill> paint_of(const Fill& fill, const ColorMap& color_map
     }
     if (const auto* blip = std::get_if<BlipFill>(&fill); blip != nullptr && blip->media_name) {
         constexpr double per_unit = 100000.0;  // 1000ths of a percent
-        return ResolvedPictureFill{*blip->media_name, blip->crop,   blip->fill_rect,
-                                   blip->tile,        blip->tile_sx / per_unit, blip->tile_sy / per_unit,
-                                   blip->tile_tx,     blip->tile_ty, blip_opacity(blip->alpha_mod_fix),
-                                   blip->tone};
+        ResolvedPictureFill out{*blip->media_name, blip->crop, blip->fill_rect};
+        out.tile = blip->tile;
+        out.tile_scale_x = blip->tile_sx / per_unit;
+        out.tile_scale_y = blip->tile_sy / per_unit;
+        out.tile_offset_x = blip->tile_tx;
+        out.tile_offset_y = blip->tile_ty;
+        out.opacity = blip_opacity(blip->alpha_mod_fix);
+        out.tone = resolve_tone(blip->tone, color_map, theme, placeholder);
+        out.tile_align = blip->tile_align;
+        out.tile_flip = blip->tile_flip;
+        out.rot_with_shape = blip->rot_with_shape.value_or(true);
+        return out;
     }
     if (std::holds_alternative<NoFill>(fill)) return NoColor{};
     return std::nullopt;
 }
 
 }  // namespace
+
+ResolvedTone resolve_tone(const BlipTone& tone, const ColorMap& color_map, const Theme* theme,
+                          const std::optional<ResolvedColor>& placeholder) {
+    ResolvedTone out{tone.grayscale, tone.bi_level, std::nullopt, tone.duotone_unread};
+    if (tone.duotone) {
+        out.duotone = std::array<ResolvedColor, 2>{resolve_color((*tone.duotone)[0], color_map, theme, placeholder),
+                                                   resolve_color((*tone.duotone)[1], color_map, theme, placeholder)};
+    }
+    return out;
+}
 
 float blip_opacity(const std::optional<std::int32_t>& alpha_mod_fix) {
     const std::int32_t amount = alpha_mod_fix.value_or(100000);

@@ -4,14 +4,12 @@
 // that a layout that renumbers a slot still leads to the right master shape.
 #include "ppt-core/resolve_slide.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "body_properties_merge.hpp"
+#include "effects.hpp"
 #include "group_placement.hpp"
 #include "paragraph_resolve.hpp"
 #include "placeholder_match.hpp"
@@ -185,14 +183,7 @@ private:
             effects = &theme->effect_styles[ref->idx - 1];
             if (ref->color) placeholder = resolve_color(*ref->color, context_.color_map, context_.theme);
         }
-        if (!effects->outer_shadow) return std::nullopt;
-        const OuterShadow& shadow = *effects->outer_shadow;
-        const double turn = shadow.direction / 60000.0 * std::numbers::pi / 180.0;
-        const double distance = static_cast<double>(shadow.distance);
-        return ResolvedShadow{static_cast<std::int64_t>(std::llround(distance * std::cos(turn))),
-                              static_cast<std::int64_t>(std::llround(distance * std::sin(turn))),
-                              std::max<std::int64_t>(shadow.blur, 0),
-                              resolve_color(shadow.color, context_.color_map, context_.theme, placeholder)};
+        return resolve_shadow(*effects, context_.color_map, context_.theme, placeholder);
     }
 
     // A placeholder text box whose counterparts paint a shape draws as that
@@ -244,7 +235,7 @@ private:
                                shape.crop,
                                shape.fill_rect,
                                blip_opacity(shape.alpha_mod_fix),
-                               shape.tone,
+                               resolve_tone(shape.tone, context_.color_map, context_.theme),
                                shape.geometry,
                                line(shape.line, shape.style_refs),
                                shadow(shape.effects, shape.style_refs)};

@@ -102,7 +102,7 @@ void parse_cell_properties(XmlReader& reader, TableCell& cell) {
             cell.border_tl_br = parse_line(reader);
         } else if (name == "lnBlToTr") {
             cell.border_bl_tr = parse_line(reader);
-        } else if (name == "solidFill" || name == "gradFill" || name == "noFill") {
+        } else if (name == "solidFill" || name == "gradFill" || name == "blipFill" || name == "noFill") {
             // A later fill replaces an earlier one; one we cannot read
             // leaves the style's.
             if (auto fill = parse_fill(name, reader)) cell.fill = std::move(fill);

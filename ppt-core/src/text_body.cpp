@@ -9,6 +9,7 @@
 
 #include "attribute_values.hpp"
 #include "colors.hpp"
+#include "effects.hpp"
 
 namespace deckforge {
 
@@ -216,6 +217,17 @@ RunProperties parse_run_properties(XmlReader& reader) {
             read_typeface(reader, properties.cs);
         } else if (name == "solidFill") {
             if (auto color = parse_color(reader)) properties.color = std::move(*color);
+            continue;
+        } else if (name == "gradFill") {
+            if (auto fill = parse_fill(name, reader)) {
+                if (auto* gradient = std::get_if<GradientFill>(&*fill); gradient && !gradient->stops.empty()) {
+                    properties.color = gradient->stops.front().color;
+                    properties.gradient = std::move(*gradient);
+                }
+            }
+            continue;
+        } else if (name == "effectLst") {
+            properties.effects = parse_effect_list(reader);
             continue;
         } else if (name == "highlight") {
             if (auto color = parse_color(reader)) properties.highlight = std::move(*color);

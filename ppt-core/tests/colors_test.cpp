@@ -138,6 +138,25 @@ TEST(ParseFill, EachFillKind) {
         {R"(<a:blipFill dpi="0"><a:blip r:embed="rId7"><a:extLst/></a:blip><a:stretch><a:fillRect/></a:stretch></a:blipFill>)",
          BlipFill{.rel_id = "rId7", .fill_rect = std::array<std::int32_t, 4>{0, 0, 0, 0}}},
         {R"(<a:blipFill><a:blip/></a:blipFill>)", BlipFill{""}},
+        {R"(<a:blipFill rotWithShape="0"><a:blip r:embed="rId2"/>)"
+         R"(<a:tile tx="12700" ty="-5" sx="50000" sy="200000" flip="xy" algn="br"/></a:blipFill>)",
+         BlipFill{.rel_id = "rId2", .tile = true, .tile_tx = 12700, .tile_ty = -5, .tile_sx = 50000, .tile_sy = 200000,
+                  .tile_align = RectAlign::BottomRight, .tile_flip = TileFlip::XY, .rot_with_shape = false}},
+        {R"(<a:blipFill><a:blip r:embed="rId2"/><a:tile algn="ctr" flip="bogus"/></a:blipFill>)",
+         BlipFill{.rel_id = "rId2", .tile = true, .tile_align = RectAlign::Center}},
+        // A duotone of two colours, modifiers kept for resolution; one with
+        // a colour we cannot read, or with other than two, is marked unread.
+        {R"(<a:blipFill><a:blip r:embed="rId2"><a:duotone><a:schemeClr val="accent1"><a:shade val="45000"/>)"
+         R"(<a:satMod val="135000"/></a:schemeClr><a:srgbClr val="FFFFFF"/></a:duotone></a:blip></a:blipFill>)",
+         BlipFill{.rel_id = "rId2",
+                  .tone = {.duotone = std::array<Color, 2>{scheme("accent1", {{ColorModifierKind::Shade, 45000},
+                                                                               {ColorModifierKind::SatMod, 135000}}),
+                                                           rgb(255, 255, 255)}}}},
+        {R"(<a:blipFill><a:blip r:embed="rId2"><a:duotone><a:prstClr val="black"/><a:srgbClr val="FFFFFF"/>)"
+         R"(</a:duotone><a:grayscl/></a:blip></a:blipFill>)",
+         BlipFill{.rel_id = "rId2", .tone = {.grayscale = true, .duotone_unread = true}}},
+        {R"(<a:blipFill><a:blip r:embed="rId2"><a:duotone><a:srgbClr val="000000"/></a:duotone></a:blip></a:blipFill>)",
+         BlipFill{.rel_id = "rId2", .tone = {.duotone_unread = true}}},
         {R"(<a:blipFill/>)", BlipFill{""}},
         {R"(<a:pattFill prst="pct5"><a:fgClr><a:srgbClr val="000000"/></a:fgClr></a:pattFill>)",
          PatternFill{"pct5", rgb(0, 0, 0), std::nullopt}},

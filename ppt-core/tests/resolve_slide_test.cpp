@@ -660,6 +660,10 @@ TEST(ResolveSlide, PictureFillsCutPicturesAndGroupFills) {
     blip.tile_tx = 12700;
     blip.alpha_mod_fix = 25000;
     blip.tone.grayscale = true;
+    blip.tone.duotone = std::array<Color, 2>{scheme("accent2"), rgb(255, 255, 255)};
+    blip.tile_align = RectAlign::Bottom;
+    blip.tile_flip = TileFlip::Y;
+    blip.rot_with_shape = false;
     AutoShape pictured;
     pictured.fill = blip;
     AutoShape unresolved;
@@ -690,6 +694,10 @@ TEST(ResolveSlide, PictureFillsCutPicturesAndGroupFills) {
     expected.tile_offset_x = 12700;
     expected.opacity = 0.25f;
     expected.tone.grayscale = true;
+    expected.tone.duotone = std::array<ResolvedColor, 2>{kAccent2, opaque(255, 255, 255)};
+    expected.tile_align = RectAlign::Bottom;
+    expected.tile_flip = TileFlip::Y;
+    expected.rot_with_shape = false;
     EXPECT_EQ(shape_as<ResolvedAutoShape>(resolved, 0).fill, ResolvedFill{expected});
     EXPECT_EQ(shape_as<ResolvedAutoShape>(resolved, 1).fill, ResolvedFill{NoColor{}}) << "no media, no picture";
 

@@ -224,6 +224,8 @@ TEST(Table, CellBordersAndFill) {
          R"(<a:solidFill><a:srgbClr val="00FF00"/></a:solidFill><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)",
          {}, {}, {}, {}, {}, {}, SolidFill{red}},
         {"no fill is kept: it hides the style's", "<a:noFill/>", {}, {}, {}, {}, {}, {}, NoFill{}},
+        {"picture fill", R"(<a:blipFill><a:blip r:embed="rId4"/><a:tile flip="x"/></a:blipFill>)", {}, {}, {}, {},
+         {}, {}, BlipFill{.rel_id = "rId4", .tile = true, .tile_flip = TileFlip::X}},
     };
     for (const auto& c : cases) {
         TableCell expected;

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "fill.hpp"
 #include "number_text.hpp"
 #include "percent.hpp"
 #include "pdf-typeset/fontres.hpp"
@@ -101,7 +102,16 @@ typeset::Caps caps(TextCaps caps) {
     return typeset::Caps::None;
 }
 
-typeset::TextRun text_run(const ResolvedRun& run) {
+// A blurred shadow is drawn a little lighter, as shapes' shadows are.
+constexpr double blurred_shadow_kept = 0.7;
+
+typeset::TextShadow text_shadow(const ResolvedShadow& shadow) {
+    const double opacity = shadow.color.alpha.value_or(1.0f);
+    return {static_cast<double>(shadow.dx) / emu_per_point, static_cast<double>(shadow.dy) / emu_per_point,
+            page_color(shadow.color), shadow.blur > 0 ? opacity * blurred_shadow_kept : opacity};
+}
+
+typeset::TextRun text_run(const ResolvedRun& run, const RunSurroundings* surroundings) {
     typeset::TextRun out;
     // A line break reaches the flow as a line feed whatever the run stores.
     out.text = run.kind == RunKind::Break ? std::string("\n") : run.text;
@@ -122,12 +132,22 @@ typeset::TextRun text_run(const ResolvedRun& run) {
         out.size *= shifted_run_scale;
     }
     out.letter_spacing = std::clamp(run.spacing, -max_letter_spacing, max_letter_spacing) / 100.0;
+    if (surroundings == nullptr) return out;
+    if (run.gradient) {
+        const PlacedBox& box = surroundings->frame;
+        out.paint = typeset::TextPaint{gradient_shading(*run.gradient, box), box.x0, box.y0, box.x1, box.y1};
+    }
+    if (run.shadow) {
+        out.shadow = text_shadow(*run.shadow);
+    } else if (surroundings->shadow) {
+        out.shadow = text_shadow(*surroundings->shadow);
+    }
     return out;
 }
 
 // The paragraph mark sizes an empty line; it has no text to draw.
 typeset::TextRun mark_run(const ResolvedRun& mark) {
-    typeset::TextRun out = text_run(mark);
+    typeset::TextRun out = text_run(mark, nullptr);
     out.text.clear();
     return out;
 }
@@ -177,7 +197,8 @@ std::uint32_t next_number(NumberCounters& counters, std::uint8_t level, std::uin
     return number;
 }
 
-typeset::ParagraphBlock paragraph_block(const ResolvedParagraph& paragraph, NumberCounters& counters) {
+typeset::ParagraphBlock paragraph_block(const ResolvedParagraph& paragraph, NumberCounters& counters,
+                                        const RunSurroundings* surroundings) {
     typeset::ParagraphBlock block;
     block.alignment = alignment(paragraph.align);
     block.line_spacing = line_spacing(paragraph.line_spacing);
@@ -218,7 +239,7 @@ typeset::ParagraphBlock paragraph_block(const ResolvedParagraph& paragraph, Numb
     block.default_tab = points(paragraph.default_tab_size);
 
     block.runs.reserve(paragraph.runs.size());
-    for (const ResolvedRun& run : paragraph.runs) block.runs.push_back(text_run(run));
+    for (const ResolvedRun& run : paragraph.runs) block.runs.push_back(text_run(run, surroundings));
     block.end_mark = mark_run(paragraph.end_mark);
     return block;
 }
@@ -226,10 +247,12 @@ typeset::ParagraphBlock paragraph_block(const ResolvedParagraph& paragraph, Numb
 }  // namespace
 
 std::vector<typeset::ParagraphBlock> build_paragraphs(const std::vector<ResolvedParagraph>& paragraphs,
-                                                      NumberCounters& counters) {
+                                                      NumberCounters& counters, const RunSurroundings* surroundings) {
     std::vector<typeset::ParagraphBlock> blocks;
     blocks.reserve(paragraphs.size());
-    for (const ResolvedParagraph& paragraph : paragraphs) blocks.push_back(paragraph_block(paragraph, counters));
+    for (const ResolvedParagraph& paragraph : paragraphs) {
+        blocks.push_back(paragraph_block(paragraph, counters, surroundings));
+    }
     return blocks;
 }
 

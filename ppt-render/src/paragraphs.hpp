@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "pdf-typeset/flow.hpp"
@@ -19,8 +20,17 @@ using NumberCounters = std::vector<std::uint32_t>;
 // The size of a run that sets none, in points.
 constexpr double default_run_size = 18.0;
 
+// Where a body's runs are drawn: the box a gradient text fill spans (page
+// points) and the shadow runs cast when they set none of their own.
+struct RunSurroundings {
+    PlacedBox frame;
+    std::optional<ResolvedShadow> shadow;
+};
+
+// Without surroundings a gradient text is drawn in its first colour.
 std::vector<typeset::ParagraphBlock> build_paragraphs(const std::vector<ResolvedParagraph>& paragraphs,
-                                                      NumberCounters& counters);
+                                                      NumberCounters& counters,
+                                                      const RunSurroundings* surroundings = nullptr);
 
 // Raises one FeatureDegraded per export when a paragraph lost tab stops
 // because its file listed more than are kept.

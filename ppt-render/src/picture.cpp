@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "angles.hpp"
 #include "image_cache.hpp"
 #include "percent.hpp"
 #include "picture_fill.hpp"
@@ -32,36 +33,69 @@ std::uint8_t luma(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return static_cast<std::uint8_t>((299 * r + 587 * g + 114 * b + 500) / 1000);
 }
 
-// The image in grey, or in black and white about the threshold, registered
-// once beside the coloured one under its own key. A JPEG is passed through
-// undecoded, so it keeps its colours.
-std::optional<std::uint32_t> toned_image(typeset::DocumentContext& context, RenderState& state, std::uint32_t image,
-                                         const std::string& key, const BlipTone& tone) {
-    if (!tone.grayscale && !tone.bi_level) return image;
-    const std::string toned_key = (tone.bi_level ? "bilevel:" + std::to_string(*tone.bi_level) : "gray") + "::" + key;
-    if (const auto cached = state.image_cache.find(toned_key); cached != state.image_cache.end()) {
-        return cached->second.index;
+// Where the toned copy is cached: the tone's values ahead of the picture's
+// own key, so that every picture and tone pair is decoded and written once.
+std::string tone_key(const ResolvedTone& tone, const std::string& key) {
+    std::string out = tone.bi_level ? "bilevel:" + std::to_string(*tone.bi_level) : "gray";
+    if (tone.duotone) {
+        for (const ResolvedColor& color : *tone.duotone) {
+            out += ':' + std::to_string(color.r) + ',' + std::to_string(color.g) + ',' + std::to_string(color.b);
+        }
     }
-    image::ImageRecord toned = context.images()[image];
-    const std::size_t pixels = static_cast<std::size_t>(toned.width) * toned.height;
-    const std::size_t channels = toned.colour == 0 ? 3 : 1;
-    if (toned.kind != 1 || toned.data.size() < pixels * channels) {
-        report_feature_once(state, "blip-tone", "grey or black-and-white picture drawn in its colours");
-        state.image_cache.emplace(toned_key, CachedImage{true, image});
-        return image;
-    }
-    std::string grey(pixels, '\0');
-    const auto* samples = reinterpret_cast<const std::uint8_t*>(toned.data.data());
+    return out + "::" + key;
+}
+
+// Grey samples (or 0 and 255 about the threshold) to the output pixels: one
+// grey sample each, or the duotone's dark colour blended towards its light
+// one as the grey rises.
+std::string toned_samples(const std::uint8_t* samples, std::size_t pixels, std::size_t channels,
+                          const ResolvedTone& tone) {
+    std::string out(tone.duotone ? pixels * 3 : pixels, '\0');
     for (std::size_t i = 0; i < pixels; ++i) {
         const std::uint8_t* at = samples + i * channels;
         std::uint8_t value = channels == 3 ? luma(at[0], at[1], at[2]) : at[0];
         if (tone.bi_level) value = value * 100000.0 >= *tone.bi_level * 255.0 ? 255 : 0;
-        grey[i] = static_cast<char>(value);
+        if (!tone.duotone) {
+            out[i] = static_cast<char>(value);
+            continue;
+        }
+        const auto& [dark, light] = *tone.duotone;
+        const auto mix = [value](std::uint8_t from, std::uint8_t to) {
+            return static_cast<char>((from * (255 - value) + to * value + 127) / 255);
+        };
+        out[i * 3] = mix(dark.r, light.r);
+        out[i * 3 + 1] = mix(dark.g, light.g);
+        out[i * 3 + 2] = mix(dark.b, light.b);
     }
-    toned.colour = 1;
-    toned.data = std::move(grey);
+    return out;
+}
+
+// The image in grey, in black and white about the threshold, or in a
+// duotone's two colours, registered once beside the coloured one under its
+// own key. A JPEG, otherwise passed through, is decoded for it.
+std::optional<std::uint32_t> toned_image(typeset::DocumentContext& context, RenderState& state, std::uint32_t image,
+                                         const std::string& key, const ResolvedTone& tone) {
+    if (tone.duotone_unread) {
+        report_feature_once(state, "duotone", "duotone other than two colours; picture drawn in its colours");
+    }
+    if (!tone.grayscale && !tone.bi_level && !tone.duotone) return image;
+    const std::string toned_key = tone_key(tone, key);
+    if (const auto cached = state.image_cache.find(toned_key); cached != state.image_cache.end()) {
+        return cached->second.index;
+    }
+    auto toned = image::raw_pixels(context.images()[image]);
+    const std::size_t pixels = toned ? static_cast<std::size_t>(toned->width) * toned->height : 0;
+    const std::size_t channels = toned && toned->colour == 0 ? 3 : 1;
+    if (!toned || toned->data.size() < pixels * channels) {
+        report_feature_once(state, "blip-tone", "grey, black-and-white or duotone picture drawn in its colours");
+        state.image_cache.emplace(toned_key, CachedImage{true, image});
+        return image;
+    }
+    toned->data =
+        toned_samples(reinterpret_cast<const std::uint8_t*>(toned->data.data()), pixels, channels, tone);
+    toned->colour = tone.duotone ? 0 : 1;
     auto& images = context.images();
-    images.push_back(std::move(toned));
+    images.push_back(std::move(*toned));
     const auto index = static_cast<std::uint32_t>(images.size() - 1);
     state.image_cache.emplace(toned_key, CachedImage{true, index});
     return index;
@@ -120,20 +154,68 @@ std::optional<PictureLayer> picture_layer(typeset::DocumentContext& context, Ren
     return PictureLayer{*image, record.width, record.height, &fill};
 }
 
-typeset::DrawItem picture_layer_item(const PictureLayer& layer, const PlacedBox& box,
-                                     std::vector<typeset::PathSegment> clip, const Placement& placement) {
+namespace {
+
+// Where a coordinate of the first tile lies for an alignment: at the start,
+// centred, or ending at the end of the box's side.
+double aligned(double start, double end, double tile, int side) {
+    if (side < 0) return start;
+    if (side > 0) return end - tile;
+    return start + (end - start - tile) / 2.0;
+}
+
+// -1, 0 or 1: the alignment's left, middle or right; top, middle or bottom.
+std::pair<int, int> align_sides(RectAlign align) {
+    switch (align) {
+    case RectAlign::TopLeft: return {-1, -1};
+    case RectAlign::Top: return {0, -1};
+    case RectAlign::TopRight: return {1, -1};
+    case RectAlign::Left: return {-1, 0};
+    case RectAlign::Center: return {0, 0};
+    case RectAlign::Right: return {1, 0};
+    case RectAlign::BottomLeft: return {-1, 1};
+    case RectAlign::Bottom: return {0, 1};
+    case RectAlign::BottomRight: return {1, 1};
+    }
+    return {-1, -1};
+}
+
+// The picture stretched into `box` or tiled over it.
+Items picture_layer_items(const PictureLayer& layer, const PlacedBox& box, const Placement& placement) {
     const ResolvedPictureFill& fill = *layer.fill;
-    typeset::draw::Group group;
     if (fill.tile) {
         const double tile_w = layer.pixels_wide * points_per_pixel * placement.scale * fill.tile_scale_x;
         const double tile_h = layer.pixels_high * points_per_pixel * placement.scale * fill.tile_scale_y;
-        if (auto tiles = image_tiles(layer.image, tile_w, tile_h, box.x0 + placement.length(fill.tile_offset_x),
-                                     box.y0 + placement.length(fill.tile_offset_y), box, fill.opacity)) {
-            group.children = std::move(*tiles);
+        // Aligned after scaling, then offset.
+        const auto [side_x, side_y] = align_sides(fill.tile_align);
+        const double x = aligned(box.x0, box.x1, tile_w, side_x) + placement.length(fill.tile_offset_x);
+        const double y = aligned(box.y0, box.y1, tile_h, side_y) + placement.length(fill.tile_offset_y);
+        if (auto tiles = image_tiles(layer.image, tile_w, tile_h, x, y, box, fill.opacity, fill.tile_flip)) {
+            if (!tiles->empty()) return std::move(*tiles);
         }
     }
-    if (group.children.empty()) {
-        group.children.push_back(picture_item(layer.image, stretched(box, fill.fill_rect), fill.crop, fill.opacity));
+    return Items{picture_item(layer.image, stretched(box, fill.fill_rect), fill.crop, fill.opacity)};
+}
+
+}  // namespace
+
+typeset::DrawItem picture_layer_item(const PictureLayer& layer, const PlacedBox& box,
+                                     std::vector<typeset::PathSegment> clip, const Placement& placement) {
+    typeset::draw::Group group;
+    const SinCos turn = sin_cos_degrees(static_cast<double>(layer.rotation) / angle_units_per_degree);
+    if (layer.fill->rot_with_shape || turn.sin == 0.0) {
+        group.children = picture_layer_items(layer, box, placement);
+    } else {
+        // Upright over the box the turned shape covers, and turned back by
+        // the shape's rotation; its flips, applied first, still mirror it.
+        const double cx = (box.x0 + box.x1) / 2.0, cy = (box.y0 + box.y1) / 2.0;
+        const double half_w = (std::abs(box.width() * turn.cos) + std::abs(box.height() * turn.sin)) / 2.0;
+        const double half_h = (std::abs(box.width() * turn.sin) + std::abs(box.height() * turn.cos)) / 2.0;
+        typeset::draw::Group upright;
+        upright.children = picture_layer_items(layer, {cx - half_w, cy - half_h, cx + half_w, cy + half_h}, placement);
+        const bool mirrored = layer.flip_h != layer.flip_v;
+        upright.transform = rotation_flip_matrix(cx, cy, mirrored ? layer.rotation : -layer.rotation, false, false);
+        group.children.emplace_back(std::move(upright));
     }
     group.clip = std::move(clip);
     return group;
@@ -148,19 +230,30 @@ std::vector<typeset::PathSegment> filled_area(const ShapeOutline& outline) {
 }
 
 std::optional<Items> image_tiles(std::uint32_t image, double tile_w, double tile_h, double x, double y,
-                                 const PlacedBox& area, double opacity) {
+                                 const PlacedBox& area, double opacity, TileFlip flip) {
     if (!(tile_w > 0.0) || !(tile_h > 0.0)) return std::nullopt;
-    // The tile through (x, y) that starts at or before the area's corner.
-    const double first_x = x - std::ceil((x - area.x0) / tile_w) * tile_w;
-    const double first_y = y - std::ceil((y - area.y0) / tile_h) * tile_h;
+    // The tile through (x, y) that starts at or before the area's corner,
+    // `before_x` columns and `before_y` rows from the one at (x, y).
+    const double before_x = std::ceil((x - area.x0) / tile_w);
+    const double before_y = std::ceil((y - area.y0) / tile_h);
+    const double first_x = x - before_x * tile_w;
+    const double first_y = y - before_y * tile_h;
     const double across = std::ceil((area.x1 - first_x) / tile_w);
     const double down = std::ceil((area.y1 - first_y) / tile_h);
     if (!(across * down <= most_tiles) || !(across > 0.0) || !(down > 0.0)) return std::nullopt;
+    const bool flip_x = flip == TileFlip::X || flip == TileFlip::XY;
+    const bool flip_y = flip == TileFlip::Y || flip == TileFlip::XY;
+    const auto odd = [](double from_first, double before) { return std::fmod(std::abs(from_first - before), 2.0) == 1.0; };
     Items out;
     for (double row = 0; row < down; ++row) {
+        const bool mirror_y = flip_y && odd(row, before_y);
         for (double column = 0; column < across; ++column) {
-            out.push_back(typeset::draw::Image{image, first_x + column * tile_w, first_y + row * tile_h, tile_w, tile_h,
-                                               opacity});
+            const bool mirror_x = flip_x && odd(column, before_x);
+            // A negative extent draws the image from its far edge back:
+            // mirrored within the same cell.
+            const double left = first_x + column * tile_w, top = first_y + row * tile_h;
+            out.push_back(typeset::draw::Image{image, mirror_x ? left + tile_w : left, mirror_y ? top + tile_h : top,
+                                               mirror_x ? -tile_w : tile_w, mirror_y ? -tile_h : tile_h, opacity});
         }
     }
     return out;

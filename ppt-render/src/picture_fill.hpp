@@ -19,6 +19,11 @@ struct PictureLayer {
     std::uint32_t pixels_wide = 0;
     std::uint32_t pixels_high = 0;
     const ResolvedPictureFill* fill = nullptr;
+    // How the shape it fills turns: a fill that does not rotate with its
+    // shape is turned back by it.
+    std::int32_t rotation = 0;
+    bool flip_h = false;
+    bool flip_v = false;
 };
 
 // Nothing when the image is missing or cannot be decoded (reported once).
@@ -35,7 +40,9 @@ std::vector<typeset::PathSegment> filled_area(const ShapeOutline& outline);
 
 // Copies of the image, `tile_w` by `tile_h` points, laid from (x, y) in both
 // directions so that they cover `area`; nothing when that takes absurdly many.
+// `flip` mirrors every other column and/or row, counted from the tile at
+// (x, y), which is never mirrored.
 std::optional<Items> image_tiles(std::uint32_t image, double tile_w, double tile_h, double x, double y,
-                                 const PlacedBox& area, double opacity = 1.0);
+                                 const PlacedBox& area, double opacity = 1.0, TileFlip flip = TileFlip::None);
 
 }  // namespace deckforge::render

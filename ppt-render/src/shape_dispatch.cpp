@@ -41,10 +41,17 @@ struct Dispatch {
         std::optional<PictureLayer> picture;
         const auto* fill = std::get_if<ResolvedPictureFill>(&shape.fill);
         if (fill != nullptr && shape.transform.frame) picture = picture_layer(context, state, *fill);
+        if (picture) {
+            picture->rotation = shape.transform.rotation;
+            picture->flip_h = shape.transform.flip_h;
+            picture->flip_v = shape.transform.flip_v;
+        }
         render_auto_shape(state, shape, placement, items, picture ? &*picture : nullptr);
         if (shape.body && shape.transform.frame) {
+            // A shape that paints nothing casts its shadow from its text.
+            const bool bare = std::holds_alternative<NoColor>(shape.fill) && !shape.line;
             render_text_body(context, state, text_transform(shape.transform, shape.geometry), *shape.body, placement,
-                             items);
+                             items, bare ? shape.shadow : std::nullopt);
         }
     }
     void operator()(const ResolvedConnector& shape) const { render_connector(state, shape, placement, items); }

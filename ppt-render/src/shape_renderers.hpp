@@ -22,8 +22,10 @@ void render_connector(RenderState& state, const ResolvedConnector& shape, const 
 Transform text_transform(const Transform& transform, const Geometry& geometry);
 
 // The text body of a text box or auto shape whose transform is `transform`.
+// `shape_shadow` is cast by runs that have no shadow of their own.
 void render_text_body(typeset::DocumentContext& context, RenderState& state, const Transform& transform,
-                      const ResolvedBody& body, const Placement& placement, Items& items);
+                      const ResolvedBody& body, const Placement& placement, Items& items,
+                      const std::optional<ResolvedShadow>& shape_shadow = std::nullopt);
 
 void render_table(typeset::DocumentContext& context, RenderState& state, const ResolvedTable& table,
                   const Placement& placement, Items& items);

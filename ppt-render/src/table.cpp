@@ -4,10 +4,12 @@
 #include <iterator>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "fill.hpp"
 #include "paragraphs.hpp"
+#include "picture_fill.hpp"
 #include "pdf-typeset/flow.hpp"
 #include "shape_outline.hpp"
 #include "shape_renderers.hpp"
@@ -130,7 +132,15 @@ std::vector<double> row_heights(const ResolvedTable& table, double height, const
     return heights;
 }
 
-void append_fill(RenderState& state, const ResolvedFill& fill, const PlacedBox& box, Items& items) {
+// A picture is laid in the cell as in a shape and clipped to the cell.
+void append_fill(typeset::DocumentContext& context, RenderState& state, const ResolvedFill& fill,
+                 const PlacedBox& box, const Placement& placement, Items& items) {
+    if (const auto* picture = std::get_if<ResolvedPictureFill>(&fill)) {
+        if (const auto layer = picture_layer(context, state, *picture)) {
+            items.push_back(picture_layer_item(*layer, box, box_outline(box), placement));
+        }
+        return;
+    }
     auto paint = path_fill(state, fill, box);
     if (!paint) return;
     items.emplace_back().value.emplace<typeset::draw::Path>(box_outline(box), std::nullopt, std::move(*paint));
@@ -204,9 +214,9 @@ void render_table(typeset::DocumentContext& context, RenderState& state, const R
 
     // Fills first, then borders, then text: a neighbour's fill must not
     // cover half of a border drawn on the edge they share.
-    append_fill(state, table.background, {column_edges.front(), row_edges.front(), column_edges.back(), row_edges.back()},
-                items);
-    for (const PlannedCell& cell : cells) append_fill(state, cell.cell->fill, box_of(cell), items);
+    append_fill(context, state, table.background,
+                {column_edges.front(), row_edges.front(), column_edges.back(), row_edges.back()}, placement, items);
+    for (const PlannedCell& cell : cells) append_fill(context, state, cell.cell->fill, box_of(cell), placement, items);
     // Where two cells' borders meet, the one set with the higher precedence
     // is drawn last; equal ones keep the order of their cells.
     std::vector<PendingBorder> borders;

@@ -33,7 +33,8 @@ void reduce_line_spacing(std::vector<typeset::ParagraphBlock>& paragraphs, std::
 }  // namespace
 
 void render_text_body(typeset::DocumentContext& context, RenderState& state, const Transform& transform,
-                      const ResolvedBody& body, const Placement& placement, Items& items) {
+                      const ResolvedBody& body, const Placement& placement, Items& items,
+                      const std::optional<ResolvedShadow>& shape_shadow) {
     if (!transform.frame) return;
     if (body.vertical != VerticalText::Horizontal && !state.vertical_text_reported) {
         state.degradations.push_back(
@@ -52,7 +53,8 @@ void render_text_body(typeset::DocumentContext& context, RenderState& state, con
     frame.y0 = inner.y0;
     frame.x1 = inner.x1;
     frame.y1 = inner.y1;
-    frame.paragraphs = build_paragraphs(body.paragraphs, counters);
+    const RunSurroundings surroundings{inner, shape_shadow};
+    frame.paragraphs = build_paragraphs(body.paragraphs, counters, &surroundings);
     frame.wrap = body.wrap;
     frame.anchor = frame_anchor(body.anchor);
     frame.center_block = body.anchor_ctr;

@@ -186,17 +186,34 @@ TEST_F(Picture, PictureFillIsLaidInTheShapeAndCutToIt) {
     tiled_fill.tile = true;
     tiled_fill.tile_scale_x = 0.5;
     tiled_fill.tile_offset_x = 12700;  // one point right
+    ResolvedPictureFill mirrored_fill{"image1.bmp"};
+    mirrored_fill.tile = true;
+    mirrored_fill.tile_align = RectAlign::BottomRight;
+    mirrored_fill.tile_flip = TileFlip::XY;
+    ResolvedPictureFill centred_fill = mirrored_fill;
+    centred_fill.tile_align = RectAlign::Center;
+    centred_fill.tile_flip = TileFlip::X;
+    centred_fill.tile_offset_y = 12700;
     struct Case {
         const char* name;
         const ResolvedPictureFill* fill;
         std::size_t images;
-        Image first;
+        std::vector<typeset::DrawItem> first;  // the first few, row by row
     };
     // The ellipse's box is (100, 50) to (300, 150); the tiled one (100, 50) to (110, 60).
     const Case cases[] = {
-        {"stretched into the fill rectangle", &stretched_fill, 1, Image{0, 120, 60, 160, 80}},
+        {"stretched into the fill rectangle", &stretched_fill, 1, {Image{0, 120, 60, 160, 80}}},
         // Tiles of 0.75 by 1.5 points through (101, 50), back to cover the corner.
-        {"tiled at 96 dpi, scaled and offset", &tiled_fill, 14 * 7, Image{0, 99.5, 50, 0.75, 1.5}},
+        {"tiled at 96 dpi, scaled and offset", &tiled_fill, 14 * 7, {Image{0, 99.5, 50, 0.75, 1.5}}},
+        // Tiles of 1.5 points ending at (110, 60), six columns and rows back
+        // from it: even ones as they are, odd ones mirrored in their cell.
+        {"aligned to the bottom right and mirrored", &mirrored_fill, 7 * 7,
+         {Image{0, 99.5, 49.5, 1.5, 1.5}, Image{0, 102.5, 49.5, -1.5, 1.5}, Image{0, 102.5, 49.5, 1.5, 1.5}}},
+        // Centred at (105, 55), then a point down: the first tile, at
+        // (104.25, 55.25), is three columns from the one at the left edge,
+        // which is therefore mirrored.
+        {"centred, offset and mirrored across", &centred_fill, 7 * 8,
+         {Image{0, 101.25, 49.25, -1.5, 1.5}, Image{0, 101.25, 49.25, 1.5, 1.5}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +231,7 @@ TEST_F(Picture, PictureFillIsLaidInTheShapeAndCutToIt) {
         EXPECT_TRUE(curved(clip_of(items[0]))) << "cut to the ellipse";
         const auto& children = std::get<Group>(items[0].value).children;
         ASSERT_EQ(children.size(), c.images);
-        EXPECT_EQ(children.front(), typeset::DrawItem{c.first});
+        EXPECT_EQ(std::vector(children.begin(), children.begin() + c.first.size()), c.first);
         const auto& line = std::get<typeset::draw::Path>(items[1].value);
         EXPECT_TRUE(line.stroke.has_value());
         EXPECT_FALSE(line.fill.has_value());
@@ -256,15 +273,23 @@ TEST_F(Picture, ShadowFallsBehindThePictureInItsOutline) {
 
 TEST_F(Picture, GreyAndBlackAndWhiteCopiesAreRegisteredOnce) {
     // Each row of the picture is red then green: grey 76 and 150, black and
-    // white about the middle 0 and 255.
+    // white about the middle 0 and 255; a blue-to-yellow duotone takes 76
+    // and 150 of the way from blue to yellow.
     struct Case {
         const char* name;
-        BlipTone tone;
+        ResolvedTone tone;
+        std::uint8_t colour;
         std::string samples;
     };
+    const std::array<ResolvedColor, 2> blue_to_yellow{ResolvedColor{0, 0, 255, std::nullopt},
+                                                      ResolvedColor{255, 255, 0, std::nullopt}};
     const Case cases[] = {
-        {"grey", BlipTone{true, std::nullopt}, std::string("\x4c\x96\x4c\x96", 4)},
-        {"black and white", BlipTone{false, 50000}, std::string("\x00\xff\x00\xff", 4)},
+        {"grey", ResolvedTone{true, std::nullopt}, 1, std::string("\x4c\x96\x4c\x96", 4)},
+        {"black and white", ResolvedTone{false, 50000}, 1, std::string("\x00\xff\x00\xff", 4)},
+        {"duotone", ResolvedTone{false, std::nullopt, blue_to_yellow}, 0,
+         std::string("\x4c\x4c\xb3\x96\x96\x69\x4c\x4c\xb3\x96\x96\x69", 12)},
+        {"black and white duotone", ResolvedTone{false, 50000, blue_to_yellow}, 0,
+         std::string("\x00\x00\xff\xff\xff\x00\x00\x00\xff\xff\xff\x00", 12)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,10 +302,10 @@ TEST_F(Picture, GreyAndBlackAndWhiteCopiesAreRegisteredOnce) {
         const auto index = std::get<Image>(first.front().value).image;
         ASSERT_LT(index, context().images().size());
         const image::ImageRecord& record = context().images()[index];
-        EXPECT_EQ(record.colour, 1);
+        EXPECT_EQ(record.colour, c.colour);
         EXPECT_EQ(record.data, c.samples);
     }
-    EXPECT_EQ(context().images().size(), 3u) << "the colour image and one copy per tone";
+    EXPECT_EQ(context().images().size(), 5u) << "the colour image and one copy per tone";
 }
 
 TEST_F(Picture, ShapeWithoutFrameDrawsAndRegistersNothing) {

@@ -59,4 +59,9 @@ struct ImageRecord {
 // "pdf-typeset: image has no frames".
 std::expected<ImageRecord, std::string> decode_image(std::span<const std::uint8_t> bytes);
 
+// The record as raw pixels: a JPEG decoded (CMYK made RGB) within the same
+// limits as decode_image, a raw record copied. Fails with "pdf-typeset:
+// image decode failed".
+std::expected<ImageRecord, std::string> raw_pixels(const ImageRecord& record);
+
 }  // namespace deckforge::image

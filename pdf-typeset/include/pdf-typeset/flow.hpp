@@ -45,6 +45,14 @@ enum class Caps : std::uint8_t { None, All, Small };
 
 inline constexpr double small_caps_scale = 0.8;
 
+// A copy of the glyphs drawn behind them, moved by (dx, dy) points.
+struct TextShadow {
+    double dx = 0.0, dy = 0.0;
+    PageRgb color;
+    double opacity = 1.0;
+    friend bool operator==(const TextShadow&, const TextShadow&) = default;
+};
+
 struct TextRun {
     std::string text;    // UTF-8
     std::string family;  // requested family text
@@ -61,6 +69,9 @@ struct TextRun {
     double rise = 0.0;
     // Points added after every character, scaled with the size; not finite: none.
     double letter_spacing = 0.0;
+    // In page space, where the frame ends up before it turns.
+    std::optional<TextPaint> paint;
+    std::optional<TextShadow> shadow;
 };
 
 enum class LineSpacingKind : std::uint8_t { Multiple, Exactly };

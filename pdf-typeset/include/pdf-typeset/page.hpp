@@ -102,6 +102,14 @@ struct PathFill {
     friend bool operator==(const PathFill&, const PathFill&) = default;
 };
 
+// A gradient that glyphs are cut from: the shading over the box (x0, y0)
+// to (x1, y1) in the item's space, of which the glyphs show their part.
+struct TextPaint {
+    Shading shading;
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    friend bool operator==(const TextPaint&, const TextPaint&) = default;
+};
+
 struct DrawItem;
 
 namespace draw {
@@ -113,6 +121,8 @@ struct Text {
     PageRgb color;
     double x = 0.0, y = 0.0;
     double char_spacing = 0.0;  // points added after every glyph
+    double opacity = 1.0;
+    std::optional<TextPaint> paint;  // drawn instead of `color` when it can be laid out
     friend bool operator==(const Text&, const Text&) = default;
 };
 struct FillRect {

@@ -79,6 +79,8 @@ public:
                     // The character met last wins for a shared glyph.
                     use[glyph_for(fonts_[text->font], character)] = character;
                 }
+                if (const auto pair = opacity_pair(*text); !is_opaque(pair)) page.opacity.insert(opacity_key(pair));
+                if (text->paint) record(text_paint_use(*text->paint, page_height), page);
             } else if (const auto* image = std::get_if<draw::Image>(&item.value)) {
                 if (image->image >= image_count_) continue;
                 page.images.insert(image->image);
@@ -99,7 +101,9 @@ private:
     // The resources are those the content writer names for the same page
     // height.
     void paint(const draw::Path& path, PageUsage& page, double page_height) {
-        const auto use = paint_use(*path.fill, path.segments, page_height);
+        record(paint_use(*path.fill, path.segments, page_height), page);
+    }
+    void record(const std::optional<PaintUse>& use, PageUsage& page) {
         if (!use) return;
         PaintRecipes& recipes = usage_.paints;
         if (use->shading) {

@@ -63,6 +63,30 @@ private:
 
     void write(const draw::Text& text) {
         if (text.font >= fonts_.size()) return;
+        std::optional<std::uint32_t> shading, mask;
+        std::optional<PaintUse> use;
+        if (text.paint) use = text_paint_use(*text.paint, height_);
+        if (use) {
+            shading = number_of(paints_.shadings, use->shading->key());
+            if (use->mask) mask = number_of(paints_.masks, use->mask->key());
+            if (use->mask && !mask) shading.reset();
+        }
+        const OpacityPair pair = opacity_pair(text);
+        const bool own_state = shading || !is_opaque(pair);
+        if (own_state) {
+            op("q");
+            opacity_state(pair);
+        }
+        glyphs(text, shading.has_value());
+        if (shading) {
+            if (mask) name("SM", *mask, "gs");
+            for (const double value : use->place) numbers({value});
+            op("cm");
+            name("Sh", *shading, "sh");
+        }
+        if (own_state) op("Q");
+    }
+    void glyphs(const draw::Text& text, bool clip) {
         const UsedFont& font = fonts_[text.font];
         op("BT");
         out_ += "/F";
@@ -76,7 +100,11 @@ private:
             numbers({text.char_spacing});
             op("Tc");
         }
-        color(text.color, "rg");
+        if (clip) {
+            op("7 Tr");
+        } else {
+            color(text.color, "rg");
+        }
         out_ += "1 0 0 1 ";
         numbers({text.x, flip(text.y)});
         op("Tm");

@@ -22,6 +22,9 @@ inline OpacityPair opacity_pair(const draw::Path& path) {
             path.stroke ? clamp_opacity(path.stroke->opacity) : 1.0};
 }
 
+// Glyphs are filled.
+inline OpacityPair opacity_pair(const draw::Text& text) { return {clamp_opacity(text.opacity), 1.0}; }
+
 // A picture's opacity paints like a fill's.
 inline OpacityPair opacity_pair(const draw::Image& image) { return {clamp_opacity(image.opacity), 1.0}; }
 

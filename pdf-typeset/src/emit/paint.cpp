@@ -169,6 +169,12 @@ std::optional<PaintUse> paint_use(const PathFill& fill, const std::vector<PathSe
     return use;
 }
 
+std::optional<PaintUse> text_paint_use(const TextPaint& paint, double page_height) {
+    const std::vector<PathSegment> box{seg::MoveTo{paint.x0, paint.y0}, seg::LineTo{paint.x1, paint.y0},
+                                       seg::LineTo{paint.x1, paint.y1}, seg::LineTo{paint.x0, paint.y1}, seg::Close{}};
+    return shading_use(paint.shading, box, page_height);
+}
+
 std::string pattern_cell_content(const HatchPattern& hatch) {
     std::string out;
     const auto color = [&](const PageRgb& c) {

@@ -62,6 +62,9 @@ struct PaintUse {
 // colour is drawn instead.
 std::optional<PaintUse> paint_use(const PathFill& fill, const std::vector<PathSegment>& segments, double page_height);
 
+// A text's gradient, as a fill of its box.
+std::optional<PaintUse> text_paint_use(const TextPaint& paint, double page_height);
+
 // The content of a pattern's cell, in cell units (0..8, y down).
 std::string pattern_cell_content(const HatchPattern& hatch);
 

@@ -202,8 +202,9 @@ public:
             const double gap = std::isfinite(block.bullet_gap) ? block.bullet_gap : default_bullet_gap;
             emit_bullet(*paragraph.bullet, start + shift - gap, baseline);
         }
-        // Highlights first, so that no box covers a neighbour's glyphs.
-        for (const bool boxes : {true, false}) {
+        // Highlights first, then shadows, so that neither covers a
+        // neighbour's glyphs.
+        for (const Pass pass : {Pass::Highlights, Pass::Shadows, Pass::Glyphs}) {
             double added = 0.0;
             for (const LinePiece& placed : line.pieces) {
                 double piece_width = placed.width;
@@ -212,10 +213,10 @@ public:
                     piece_width += stretch;
                     added += stretch;
                 }
-                if (boxes) {
-                    emit_highlight(text, placed, x, piece_width, baseline);
-                } else {
-                    emit_piece(text, placed, x, piece_width, baseline);
+                switch (pass) {
+                    case Pass::Highlights: emit_highlight(text, placed, x, piece_width, baseline); break;
+                    case Pass::Shadows: emit_shadow(text, placed, x, baseline); break;
+                    case Pass::Glyphs: emit_piece(text, placed, x, piece_width, baseline); break;
                 }
             }
         }
@@ -241,18 +242,36 @@ private:
                                                              *run.look.highlight);
     }
 
+    enum class Pass : std::uint8_t { Highlights, Shadows, Glyphs };
+
+    // Items are built in place: g++ 12 warns falsely about copying a
+    // converted DrawItem.
+    draw::Text& emit_glyphs(const ShapedText& text, const LinePiece& placed, double x, double y) {
+        const Piece& piece = text.pieces[placed.piece];
+        const ShapedRun& run = text.runs[piece.run];
+        std::string drawn(text.text_of(placed.first_char, placed.end_char));
+        return items_->emplace_back().value.emplace<draw::Text>(std::move(drawn), piece.font,
+                                                                scaled_size(run.size, scale_), run.look.color, x, y,
+                                                                scaled_size(run.letter_spacing, scale_));
+    }
+
+    // The glyphs alone cast the shadow; lines under and through them do not.
+    void emit_shadow(const ShapedText& text, const LinePiece& placed, double x, double baseline) {
+        const ShapedRun& run = text.runs[text.pieces[placed.piece].run];
+        if (!run.look.shadow || placed.end_char <= placed.first_char) return;
+        const TextShadow& shadow = *run.look.shadow;
+        const double y = baseline - scaled_size(run.rise, scale_);
+        draw::Text& drawn = emit_glyphs(text, placed, x + shadow.dx, y + shadow.dy);
+        drawn.color = shadow.color;
+        drawn.opacity = shadow.opacity;
+    }
+
     void emit_piece(const ShapedText& text, const LinePiece& placed, double x, double width, double baseline) {
         const Piece& piece = text.pieces[placed.piece];
         const ShapedRun& run = text.runs[piece.run];
         const double size = scaled_size(run.size, scale_);
         const double y = baseline - scaled_size(run.rise, scale_);
-        // Items are built in place: g++ 12 warns falsely about copying a
-        // converted DrawItem.
-        if (placed.end_char > placed.first_char) {
-            std::string drawn(text.text_of(placed.first_char, placed.end_char));
-            items_->emplace_back().value.emplace<draw::Text>(std::move(drawn), piece.font, size, run.look.color, x, y,
-                                                             scaled_size(run.letter_spacing, scale_));
-        }
+        if (placed.end_char > placed.first_char) emit_glyphs(text, placed, x, y).paint = run.look.paint;
         if (width <= tolerance) return;
         const UsedFont& font = fonts_[piece.font];
         const Underline under = run.look.underline;

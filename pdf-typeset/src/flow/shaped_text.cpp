@@ -21,7 +21,7 @@ ShapedRun shaped_run(const TextRun& run) {
     out.size = run.size;
     out.rise = finite_or_zero(run.rise) * run.size;
     out.letter_spacing = finite_or_zero(run.letter_spacing);
-    out.look = {run.color, run.underline, run.strike, run.underline_color, run.highlight};
+    out.look = {run.color, run.underline, run.strike, run.underline_color, run.highlight, run.paint, run.shadow};
     return out;
 }
 

@@ -39,6 +39,8 @@ struct RunLook {
     Strike strike = Strike::None;
     std::optional<PageRgb> underline_color;
     std::optional<PageRgb> highlight;
+    std::optional<TextPaint> paint;
+    std::optional<TextShadow> shadow;
     friend bool operator==(const RunLook&, const RunLook&) = default;
 };
 

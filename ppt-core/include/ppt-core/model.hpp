@@ -175,13 +175,20 @@ struct GradientFill {
     bool stops_truncated = false;  // the list held more stops than were kept
     friend bool operator==(const GradientFill&, const GradientFill&) = default;
 };
-// a:grayscl and a:biLevel on a blip: the picture drawn in grey, or in black
-// and white about a luminance threshold.
+// a:grayscl, a:biLevel and a:duotone on a blip: the picture drawn in grey,
+// in black and white about a luminance threshold, or with its luminance
+// mapped from a dark colour to a light one.
 struct BlipTone {
     bool grayscale = false;
     std::optional<std::int32_t> bi_level = std::nullopt;  // thresh, 1000ths of a percent
+    std::optional<std::array<Color, 2>> duotone = std::nullopt;  // dark, then light
+    // A duotone other than two colours we read: the picture keeps its colours.
+    bool duotone_unread = false;
     friend bool operator==(const BlipTone&, const BlipTone&) = default;
 };
+
+// A corner, the middle of an edge or the centre of a box (ST_RectAlignment).
+enum class RectAlign : std::uint8_t { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
 struct BlipFill {
     std::string rel_id;
@@ -193,6 +200,9 @@ struct BlipFill {
     std::int64_t tile_ty = 0;
     std::int32_t tile_sx = 100000;
     std::int32_t tile_sy = 100000;
+    RectAlign tile_align = RectAlign::TopLeft;  // the corner the first tile sits in
+    TileFlip tile_flip = TileFlip::None;         // every other column and/or row mirrored
+    std::optional<bool> rot_with_shape = std::nullopt;
     std::optional<std::array<std::int32_t, 4>> crop = std::nullopt;       // srcRect l, t, r, b
     std::optional<std::array<std::int32_t, 4>> fill_rect = std::nullopt;  // stretch fillRect l, t, r, b
     std::optional<std::int32_t> alpha_mod_fix = std::nullopt;             // 1000ths of a percent
@@ -351,6 +361,11 @@ struct RunProperties {
     std::optional<Color> color;
     std::optional<FollowingColor> underline_color;
     std::optional<Color> highlight;
+    // A gradient text fill; `color` then holds its first stop, which is
+    // what a plain colour is read as elsewhere. A level with a solid fill
+    // clears the gradient it inherits.
+    std::optional<GradientFill> gradient;
+    std::optional<EffectList> effects;
     // The relationship id of hlinkClick; empty for an action without a
     // target. A link belongs to its run: list styles do not pass it on.
     std::optional<std::string> hyperlink;
@@ -465,7 +480,8 @@ struct TableCell {
     std::int32_t col_span = 1;
     std::int32_t row_span = 1;
     bool merged = false;
-    // solidFill, gradFill or noFill of tcPr; absent leaves the table style's.
+    // solidFill, gradFill, blipFill or noFill of tcPr; absent leaves the
+    // table style's.
     std::optional<Fill> fill;
     std::optional<std::int64_t> margin_left;
     std::optional<std::int64_t> margin_right;

@@ -73,8 +73,21 @@ struct ResolvedPattern {
     friend bool operator==(const ResolvedPattern&, const ResolvedPattern&) = default;
 };
 
+// A blip's grey, black-and-white or duotone look with its colours resolved.
+struct ResolvedTone {
+    bool grayscale = false;
+    std::optional<std::int32_t> bi_level = std::nullopt;  // thresh, 1000ths of a percent
+    std::optional<std::array<ResolvedColor, 2>> duotone = std::nullopt;  // dark, then light
+    bool duotone_unread = false;  // a duotone that is not drawn
+    friend bool operator==(const ResolvedTone&, const ResolvedTone&) = default;
+};
+
+ResolvedTone resolve_tone(const BlipTone& tone, const ColorMap& color_map, const Theme* theme,
+                          const std::optional<ResolvedColor>& placeholder = std::nullopt);
+
 // A picture laid into the shape's box: stretched (inset by fill_rect) or
-// repeated at its own size, scaled and offset.
+// repeated at its own size, scaled, aligned to a corner of the box, offset
+// and mirrored every other column or row.
 struct ResolvedPictureFill {
     std::string media_name;
     std::optional<std::array<std::int32_t, 4>> crop = std::nullopt;       // srcRect l, t, r, b
@@ -85,7 +98,10 @@ struct ResolvedPictureFill {
     std::int64_t tile_offset_x = 0;  // EMU
     std::int64_t tile_offset_y = 0;
     float opacity = 1.0f;  // alphaModFix, 0..1
-    BlipTone tone = {};
+    ResolvedTone tone = {};
+    RectAlign tile_align = RectAlign::TopLeft;
+    TileFlip tile_flip = TileFlip::None;
+    bool rot_with_shape = true;  // false: the picture stays upright while the shape turns
     friend bool operator==(const ResolvedPictureFill&, const ResolvedPictureFill&) = default;
 };
 

@@ -19,6 +19,15 @@
 
 namespace deckforge {
 
+// An outer shadow on the page: the shape's copy moved by (dx, dy) EMU,
+// blurred over `blur` EMU.
+struct ResolvedShadow {
+    std::int64_t dx = 0;
+    std::int64_t dy = 0;
+    std::int64_t blur = 0;
+    ResolvedColor color;
+};
+
 // A run with every property merged down the list-style chain.
 struct ResolvedRun {
     // A line break is "\n"; a slide-number field prints the slide's number,
@@ -40,6 +49,8 @@ struct ResolvedRun {
     std::optional<ResolvedColor> color;            // absent: black
     std::optional<ResolvedColor> underline_color;  // absent: the text's
     std::optional<ResolvedColor> highlight;
+    std::optional<ResolvedGradient> gradient;  // drawn over the text's frame; `color` is its first stop
+    std::optional<ResolvedShadow> shadow;
 };
 
 struct NoBulletMark {};
@@ -109,15 +120,6 @@ struct ResolvedTextShape {
     ResolvedBody body;
 };
 
-// An outer shadow on the page: the shape's copy moved by (dx, dy) EMU,
-// blurred over `blur` EMU.
-struct ResolvedShadow {
-    std::int64_t dx = 0;
-    std::int64_t dy = 0;
-    std::int64_t blur = 0;
-    ResolvedColor color;
-};
-
 struct ResolvedAutoShape {
     Transform transform;
     Geometry geometry;
@@ -141,7 +143,7 @@ struct ResolvedPicture {
     std::optional<std::array<std::int32_t, 4>> crop;       // srcRect l, t, r, b
     std::optional<std::array<std::int32_t, 4>> fill_rect;  // stretch fillRect l, t, r, b
     float opacity = 1.0f;                                   // alphaModFix, 0..1
-    BlipTone tone = {};
+    ResolvedTone tone = {};
     Geometry geometry = {};  // the outline the picture is cut to
     std::optional<ResolvedLine> line = std::nullopt;
     std::optional<ResolvedShadow> shadow = std::nullopt;
