@@ -445,6 +445,10 @@ Line parse_line(XmlReader& reader) {
             if (auto color = parse_color(reader)) line.color = std::move(color);
             continue;
         }
+        if (local == "gradFill") {
+            line.gradient = read_gradient(reader);
+            continue;
+        }
         if (local == "prstDash") {
             if (auto dash = attribute_text(reader, "val")) line.dash = std::move(dash);
         } else if (local == "noFill") {

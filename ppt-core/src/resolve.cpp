@@ -286,14 +286,25 @@ std::optional<ResolvedLine> resolve_line(const std::optional<Line>& own, const s
         }
     }
 
+    const auto paints = [](const Line* line) { return line != nullptr && (line->color || line->gradient); };
+    const Line* own_line = own ? &*own : nullptr;
     // A theme line without paint draws nothing unless the shape paints it.
-    if (style != nullptr && style->no_fill && !(own && own->color)) return std::nullopt;
+    if (style != nullptr && style->no_fill && !paints(own_line)) return std::nullopt;
 
     ResolvedLine line;
-    if (own && own->color) {
-        line.color = resolve_color(*own->color, color_map, theme);
-    } else if (style != nullptr && style->color) {
-        line.color = resolve_color(*style->color, color_map, theme, reference);
+    // The paint is the shape's own, else the theme's; a gradient keeps its
+    // first stop as the flat colour for whatever cannot draw it.
+    const Line* painter = paints(own_line) ? own_line : paints(style) ? style : nullptr;
+    const std::optional<ResolvedColor> placeholder = painter == style ? reference : std::nullopt;
+    if (painter != nullptr && painter->color) {
+        line.color = resolve_color(*painter->color, color_map, theme, placeholder);
+    } else if (painter != nullptr) {
+        line.gradient = resolve_gradient(*painter->gradient, color_map, theme, placeholder);
+        if (line.gradient) {
+            line.color = line.gradient->stops.front().color;
+        } else {
+            line.color = reference;
+        }
     } else {
         line.color = reference;
     }

@@ -203,8 +203,13 @@ TEST(ParseLine, WidthDashAndColour) {
          R"(<a:tailEnd type="stealth" w="lg" len="sm"/></a:ln>)",
          Line{std::nullopt, std::nullopt, std::nullopt, false, "rnd", std::nullopt, "bevel", {{400000, 300000}},
               std::nullopt, LineEnd{"stealth", "lg", "sm"}}},
-        {R"(<a:ln><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs></a:gsLst></a:gradFill></a:ln>)",
-         Line{}},
+        {R"(<a:ln><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs></a:gsLst><a:lin ang="5400000"/>)"
+         R"(</a:gradFill></a:ln>)",
+         [] {
+             Line line;
+             line.gradient = GradientFill{.stops = {{0, rgb(0xFF, 0, 0)}}, .shade = LinearShade{5400000, false}};
+             return line;
+         }()},
         {R"(<a:ln><a:solidFill><a:prstClr val="red"/></a:solidFill><a:prstDash/></a:ln>)", Line{}},
     };
     for (const auto& c : cases) EXPECT_EQ(line_of(c.xml), c.expected) << c.xml;

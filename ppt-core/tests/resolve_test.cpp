@@ -271,6 +271,55 @@ TEST(ResolveLine, OwnLineOverStyleLine) {
     for (const auto& c : cases) EXPECT_EQ(resolve_line(c.own, c.ref, kDefaultMap, c.theme), c.expected) << c.name;
 }
 
+TEST(ResolveLine, GradientLinesKeepTheirFirstStopAsTheColour) {
+    const GradientFill red_to_accent{.stops = {{0, rgb(0xFF, 0, 0)}, {100000, scheme("accent1")}}};
+    const GradientFill from_placeholder{.stops = {{0, scheme("phClr")}, {100000, rgb(0, 0, 0xFF)}}};
+    Theme theme = kTheme;
+    theme.line_styles.push_back([&] {
+        Line line{19050, std::nullopt, std::nullopt};
+        line.gradient = from_placeholder;
+        return line;
+    }());
+    Line own{12700, std::nullopt, std::nullopt};
+    own.gradient = red_to_accent;
+    const auto colours = [](const std::optional<ResolvedLine>& line) {
+        std::vector<ResolvedColor> out;
+        if (line && line->gradient) {
+            for (const auto& stop : line->gradient->stops) out.push_back(stop.color);
+        }
+        return out;
+    };
+    const ResolvedColor red = opaque(0xFF, 0, 0);
+    const ResolvedColor blue = opaque(0, 0, 0xFF);
+    const ResolvedColor ref = opaque(0x20, 0x40, 0x60);
+
+    const auto own_only = resolve_line(own, std::nullopt, kDefaultMap, &theme);
+    ASSERT_TRUE(own_only);
+    EXPECT_EQ(own_only->color, red);
+    EXPECT_EQ(colours(own_only), (std::vector{red, opaque(0x44, 0x72, 0xC4)}));
+    EXPECT_EQ(own_only->width, 12700);
+
+    const auto from_style = resolve_line(std::nullopt, StyleRef{4, rgb(0x20, 0x40, 0x60)}, kDefaultMap, &theme);
+    ASSERT_TRUE(from_style);
+    EXPECT_EQ(colours(from_style), (std::vector{ref, blue})) << "phClr is the reference colour";
+    EXPECT_EQ(from_style->color, ref);
+
+    const auto own_over_style = resolve_line(own, StyleRef{4, rgb(0x20, 0x40, 0x60)}, kDefaultMap, &theme);
+    EXPECT_EQ(colours(own_over_style), colours(own_only));
+    const auto colour_over_gradient =
+        resolve_line(Line{std::nullopt, std::nullopt, rgb(5, 5, 5)}, StyleRef{4, std::nullopt}, kDefaultMap, &theme);
+    ASSERT_TRUE(colour_over_gradient);
+    EXPECT_FALSE(colour_over_gradient->gradient);
+    EXPECT_EQ(colour_over_gradient->color, opaque(5, 5, 5));
+    EXPECT_EQ(colour_over_gradient->width, 19050);
+
+    // A theme line that paints nothing stays hidden unless the shape paints it with a gradient.
+    Line hidden{9525, std::nullopt, std::nullopt, true};
+    theme.line_styles.push_back(hidden);
+    EXPECT_FALSE(resolve_line(std::nullopt, StyleRef{5, std::nullopt}, kDefaultMap, &theme));
+    EXPECT_TRUE(resolve_line(own, StyleRef{5, std::nullopt}, kDefaultMap, &theme));
+}
+
 TEST(ResolveTypeface, ThemeReferences) {
     Theme theme;
     theme.major_font = ThemeFonts{"Georgia", "Yu Mincho", std::nullopt};

@@ -180,7 +180,10 @@ std::optional<typeset::draw::Path> mark(const End& end, const LineEndStyle& styl
     }
     if (open_arrow) {
         typeset::PathStroke pen = stroke;
+        // Heads are drawn as one line in the flat colour, whatever the line's bands or paint.
         pen.dash.clear();
+        pen.bands.clear();
+        pen.paint.reset();
         pen.join = 0;
         path.stroke = pen;
     } else {

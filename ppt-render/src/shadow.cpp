@@ -31,11 +31,12 @@ Items shadow_items(const ShapeOutline& outline, bool filled, const std::optional
             copy.stroke = *stroke;
             copy.stroke->color = color;
             copy.stroke->opacity = opacity;
+            copy.stroke->paint.reset();  // a shadow is one colour
         }
         out.emplace_back(std::move(copy));
         if (!(blur > 0) || !fills) continue;
         for (const double share : edge_widths) {
-            typeset::PathStroke edge{color, blur * share, opacity * edge_opacity, 0, 1, {}};
+            typeset::PathStroke edge{color, blur * share, opacity * edge_opacity, 0, 1, {}, {}, std::nullopt};
             out.emplace_back(typeset::draw::Path{part.segments, edge, std::nullopt});
         }
     }

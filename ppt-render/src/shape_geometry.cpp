@@ -109,9 +109,6 @@ void draw_outline(RenderState& state, const Transform& transform, const Geometry
     const PlacedBox box = placed_box(*transform.frame, placement);
     ShapeOutline outline = shape_outline(geometry, default_preset, box, emu_per_point / placement.scale);
     report_outline_problems(state, outline, geometry.preset ? std::string_view(*geometry.preset) : default_preset);
-    if (stroke && line != nullptr && line->compound != CompoundLine::Single) {
-        report_feature_once(state, "compound-line", "复合线型(cmpd)按单线绘制");
-    }
     const double cx = (box.x0 + box.x1) / 2.0, cy = (box.y0 + box.y1) / 2.0;
     if (shadow) append_shadow(items, outline, fill || picture, stroke, *shadow, transform, placement);
 
@@ -166,7 +163,10 @@ void render_auto_shape(RenderState& state, const ResolvedAutoShape& shape, const
     if (!placeable(shape.transform, placement)) return;
     auto fill = path_fill(state, shape.fill, placed_box(*shape.transform.frame, placement), shape.transform.rotation);
     std::optional<typeset::PathStroke> stroke;
-    if (shape.line) stroke = build_stroke(*shape.line, placement.scale);
+    if (shape.line) {
+        stroke = build_stroke(*shape.line, placement.scale, placed_box(*shape.transform.frame, placement),
+                              shape.transform.rotation);
+    }
     draw_outline(state, shape.transform, shape.geometry, "rect", fill, picture, stroke,
                  shape.line ? &*shape.line : nullptr, shape.shadow, placement, items);
 }
@@ -176,7 +176,8 @@ void render_connector(RenderState& state, const ResolvedConnector& shape, const 
     auto fill = path_fill(state, shape.fill, placed_box(*shape.transform.frame, placement), shape.transform.rotation);
     typeset::PathStroke stroke;
     if (shape.line) {
-        stroke = build_stroke(*shape.line, placement.scale);
+        stroke = build_stroke(*shape.line, placement.scale, placed_box(*shape.transform.frame, placement),
+                              shape.transform.rotation);
     } else {
         stroke.width = connector_default_width_pt * placement.scale;
     }

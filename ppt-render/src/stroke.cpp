@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "fill.hpp"
 #include "render_state.hpp"
 
 namespace deckforge::render {
@@ -33,7 +35,33 @@ constexpr std::array<DashPattern, 10> dash_patterns{{
     {LineDash::SystemDashDotDot, {3, 1, 1, 1, 1, 1}, 6},
 }};
 
+// The inked bands of a compound line across its width, from the outer
+// edge: two equal lines and their gap in thirds; the triple line thin,
+// thick, thin as its kind is described (1:1:2:1:1 with the gaps); the thick
+// and thin kinds split the width 3:1:2 (thick line, gap, thin line), a
+// proportion chosen by eye, as no description gives one.
+std::vector<double> compound_bands(CompoundLine compound) {
+    switch (compound) {
+        case CompoundLine::Double: return {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0};
+        case CompoundLine::Triple: return {0.0, 1.0 / 6.0, 1.0 / 3.0, 2.0 / 3.0, 5.0 / 6.0, 1.0};
+        case CompoundLine::ThickThin: return {0.0, 0.5, 2.0 / 3.0, 1.0};
+        case CompoundLine::ThinThick: return {0.0, 1.0 / 3.0, 0.5, 1.0};
+        case CompoundLine::Single: break;
+    }
+    return {};
+}
+
 }  // namespace
+
+typeset::PathStroke build_stroke(const ResolvedLine& line, double scale, const PlacedBox& box,
+                                 std::int32_t rotation) {
+    typeset::PathStroke stroke = build_stroke(line, scale);
+    if (line.gradient && !line.gradient->stops.empty()) {
+        stroke.paint = gradient_shading(*line.gradient, box, rotation);
+        stroke.opacity = 1.0;
+    }
+    return stroke;
+}
 
 typeset::PathStroke build_stroke(const ResolvedLine& line, double scale) {
     typeset::PathStroke stroke;
@@ -61,6 +89,7 @@ typeset::PathStroke build_stroke(const ResolvedLine& line, double scale) {
             for (std::size_t i = 0; i < pattern.count; ++i) stroke.dash.push_back(pattern.lengths[i] * stroke.width);
         }
     }
+    stroke.bands = compound_bands(line.compound);
     return stroke;
 }
 

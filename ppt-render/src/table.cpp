@@ -13,12 +13,11 @@
 #include "pdf-typeset/flow.hpp"
 #include "shape_outline.hpp"
 #include "shape_renderers.hpp"
+#include "stroke.hpp"
 #include "text_box.hpp"
 
 namespace deckforge::render {
 namespace {
-
-constexpr double default_border_width = 0.75;
 
 // A cell that draws: where it sits, what it spans and its paragraphs, built
 // and measured once so that large tables stay linear in their cell count.
@@ -149,28 +148,27 @@ void append_fill(typeset::DocumentContext& context, RenderState& state, const Re
 // A border waiting to be drawn, with the precedence of what set it.
 struct PendingBorder {
     std::uint8_t precedence = 0;
-    typeset::draw::Line line;
+    typeset::draw::Path path;
 };
 
-// Border widths stay page points: a table in a scaled group keeps its
-// stroke weight.
-void add_border(std::vector<PendingBorder>& borders, const std::optional<ResolvedBorder>& border, double x1,
-                double y1, double x2, double y2) {
+// Borders are stroked as shape outlines are, keeping their dashes and
+// compound bands. Their widths stay page points: a table in a scaled group
+// keeps its stroke weight. A gradient spans the cell.
+void add_border(std::vector<PendingBorder>& borders, const std::optional<ResolvedBorder>& border,
+                const PlacedBox& cell, double x1, double y1, double x2, double y2) {
     if (!border) return;
-    const ResolvedLine& line = border->line;
-    const typeset::PageRgb color =
-        line.color ? page_rgb(line.color->r, line.color->g, line.color->b) : typeset::PageRgb{};
-    const double width = line.width ? static_cast<double>(*line.width) / emu_per_point : default_border_width;
-    borders.push_back({border->precedence, typeset::draw::Line{x1, y1, x2, y2, color, width}});
+    typeset::draw::Path path{{typeset::seg::MoveTo{x1, y1}, typeset::seg::LineTo{x2, y2}},
+                             build_stroke(border->line, 1.0, cell, 0), std::nullopt};
+    borders.push_back({border->precedence, std::move(path)});
 }
 
 void add_borders(std::vector<PendingBorder>& borders, const ResolvedCell& cell, const PlacedBox& box) {
-    add_border(borders, cell.border_top, box.x0, box.y0, box.x1, box.y0);
-    add_border(borders, cell.border_bottom, box.x0, box.y1, box.x1, box.y1);
-    add_border(borders, cell.border_left, box.x0, box.y0, box.x0, box.y1);
-    add_border(borders, cell.border_right, box.x1, box.y0, box.x1, box.y1);
-    add_border(borders, cell.border_tl_br, box.x0, box.y0, box.x1, box.y1);
-    add_border(borders, cell.border_bl_tr, box.x0, box.y1, box.x1, box.y0);
+    add_border(borders, cell.border_top, box, box.x0, box.y0, box.x1, box.y0);
+    add_border(borders, cell.border_bottom, box, box.x0, box.y1, box.x1, box.y1);
+    add_border(borders, cell.border_left, box, box.x0, box.y0, box.x0, box.y1);
+    add_border(borders, cell.border_right, box, box.x1, box.y0, box.x1, box.y1);
+    add_border(borders, cell.border_tl_br, box, box.x0, box.y0, box.x1, box.y1);
+    add_border(borders, cell.border_bl_tr, box, box.x0, box.y1, box.x1, box.y0);
 }
 
 void draw_text(typeset::DocumentContext& context, PlannedCell& plan, const PlacedBox& box, Items& items) {
@@ -222,7 +220,7 @@ void render_table(typeset::DocumentContext& context, RenderState& state, const R
     std::vector<PendingBorder> borders;
     for (const PlannedCell& cell : cells) add_borders(borders, *cell.cell, box_of(cell));
     std::ranges::stable_sort(borders, {}, &PendingBorder::precedence);
-    for (PendingBorder& border : borders) items.emplace_back().value.emplace<typeset::draw::Line>(border.line);
+    for (PendingBorder& border : borders) items.emplace_back(std::move(border.path));
     for (PlannedCell& cell : cells) draw_text(context, cell, box_of(cell), items);
 }
 

@@ -52,7 +52,7 @@ TEST(RenderAutoShape, FillsAndLines) {
                            typeset::Shading{typeset::ShadingKind::Axial, {100, 0, 0, 100, 10, 45}, {{0.0, {0, 1, 0}, 1.0}}}},
          std::nullopt, {}},
         {"line only", NoColor{}, ResolvedLine{25400, LineDash::Solid, std::nullopt}, std::nullopt,
-         typeset::PathStroke{{0, 0, 0}, 2.0, 1.0, 0, 0, {}}, {}},
+         typeset::PathStroke{{0, 0, 0}, 2.0, 1.0, 0, 0, {}, {}, std::nullopt}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +168,7 @@ TEST(RenderConnector, DefaultLineRunsCornerToCorner) {
         const std::vector<PathSegment> expected{seg::MoveTo{10 * c.scale, 20 * c.scale},
                                                 seg::LineTo{110 * c.scale, 70 * c.scale}};
         EXPECT_EQ(path->segments, expected);
-        EXPECT_EQ(path->stroke, (typeset::PathStroke{{0, 0, 0}, 0.75 * c.scale, 1.0, 0, 0, {}}));
+        EXPECT_EQ(path->stroke, (typeset::PathStroke{{0, 0, 0}, 0.75 * c.scale, 1.0, 0, 0, {}, {}, std::nullopt}));
         EXPECT_FALSE(path->fill.has_value());
         EXPECT_TRUE(state.degradations.empty());
     }
@@ -185,7 +185,7 @@ TEST(RenderConnector, OwnLineAndPreset) {
     const draw::Path& path = only_path(items);
     const std::vector<PathSegment> expected{seg::MoveTo{0, 0}, seg::LineTo{40, 0}, seg::LineTo{40, 30}};
     EXPECT_EQ(path.segments, expected);
-    EXPECT_EQ(path.stroke, (typeset::PathStroke{{0, 0, 1}, 3.0, 1.0, 0, 0, {12, 9}}));
+    EXPECT_EQ(path.stroke, (typeset::PathStroke{{0, 0, 1}, 3.0, 1.0, 0, 0, {12, 9}, {}, std::nullopt}));
 }
 
 TEST(RenderGeometry, AbsurdTransformsGiveFiniteNumbersOrNothing) {
@@ -228,15 +228,48 @@ TEST(RenderGeometry, AbsurdTransformsGiveFiniteNumbersOrNothing) {
     }
 }
 
-TEST(RenderAutoShape, CompoundLinesAreDrawnSingleAndReportedOnce) {
-    ResolvedLine line{12700, LineDash::Solid, std::nullopt};
-    line.compound = CompoundLine::Double;
+TEST(RenderAutoShape, CompoundLinesAreBandsOfTheirWidth) {
+    const struct {
+        CompoundLine compound;
+        std::vector<double> bands;
+    } cases[] = {
+        {CompoundLine::Single, {}},
+        {CompoundLine::Double, {0, 1.0 / 3, 2.0 / 3, 1}},
+        {CompoundLine::Triple, {0, 1.0 / 6, 1.0 / 3, 2.0 / 3, 5.0 / 6, 1}},
+        {CompoundLine::ThickThin, {0, 0.5, 2.0 / 3, 1}},
+        {CompoundLine::ThinThick, {0, 1.0 / 3, 0.5, 1}},
+    };
+    for (const auto& c : cases) {
+        ResolvedLine line{12700, LineDash::Solid, std::nullopt};
+        line.compound = c.compound;
+        RenderState state;
+        Items items;
+        render_auto_shape(state, auto_shape("rect", NoColor{}, line), {}, items);
+        const auto& stroke = only_path(items).stroke;
+        ASSERT_TRUE(stroke);
+        EXPECT_EQ(stroke->width, 1);
+        EXPECT_EQ(stroke->bands, c.bands);
+        EXPECT_TRUE(state.degradations.empty());
+    }
+}
+
+TEST(RenderAutoShape, GradientLinesAreShadedOverTheBoxAndHeadsStayFlat) {
+    ResolvedLine line{12700, LineDash::Solid, ResolvedColor{255, 0, 0, std::nullopt}};
+    line.gradient = ResolvedGradient{{{0.0, {255, 0, 0, std::nullopt}}, {1.0, {0, 0, 255, std::nullopt}}}};
+    line.tail.kind = LineEndKind::Triangle;
+    ResolvedAutoShape shape = auto_shape("line", NoColor{}, line);
     RenderState state;
     Items items;
-    for (int i = 0; i < 2; ++i) render_auto_shape(state, auto_shape("rect", NoColor{}, line), {}, items);
-    EXPECT_EQ(only_path(Items{items[0]}).stroke->width, 1);
-    ASSERT_EQ(state.degradations.size(), 1u);
-    EXPECT_EQ(state.degradations[0].display(), "compound-line: 复合线型(cmpd)按单线绘制");
+    render_auto_shape(state, shape, {}, items);
+    ASSERT_EQ(items.size(), 2u);
+    const auto& stroke = std::get<draw::Path>(items[0].value).stroke;
+    ASSERT_TRUE(stroke && stroke->paint);
+    EXPECT_EQ(stroke->paint->stops.size(), 2u);
+    EXPECT_EQ(stroke->paint->place.e, 10) << "the band starts at the box's left edge";
+    EXPECT_EQ(stroke->color, (typeset::PageRgb{1, 0, 0})) << "the first stop stands in";
+    const auto& head = std::get<draw::Path>(items[1].value);
+    EXPECT_FALSE(head.stroke && head.stroke->paint);
+    EXPECT_EQ(head.fill->color, (typeset::PageRgb{1, 0, 0}));
 }
 
 TEST(RenderAutoShape, ShadowsFallBehindTheShapeWhateverItsTurn) {

@@ -85,9 +85,23 @@ std::vector<Box> fill_boxes(const Items& items) {
 
 ResolvedBorder pen(ResolvedLine line, std::uint8_t precedence = 0) { return {line, precedence}; }
 
+// A border: a stroked path from one point to another.
+const Path* border_path(const typeset::DrawItem& item) {
+    const auto* path = std::get_if<Path>(&item.value);
+    if (path == nullptr || path->fill || !path->stroke || path->segments.size() != 2) return nullptr;
+    return path;
+}
+
+// The borders as lines, in drawing order.
 std::vector<typeset::draw::Line> lines_of(const Items& items) {
     std::vector<typeset::draw::Line> lines;
-    for (const auto* line : items_of<typeset::draw::Line>(items)) lines.push_back(*line);
+    for (const typeset::DrawItem& item : items) {
+        const Path* path = border_path(item);
+        if (path == nullptr) continue;
+        const auto& from = std::get<typeset::seg::MoveTo>(path->segments[0]);
+        const auto& to = std::get<typeset::seg::LineTo>(path->segments[1]);
+        lines.push_back({from.x, from.y, to.x, to.y, path->stroke->color, path->stroke->width});
+    }
     return lines;
 }
 
@@ -202,6 +216,24 @@ TEST_F(Table, BordersInOrderWithDefaultsAndUnscaledWidths) {
     EXPECT_EQ(items.size(), 4u);
 }
 
+TEST_F(Table, BordersKeepTheirDashesAndBands) {
+    ResolvedLine dashed{emu(2), LineDash::Dash, rgb(255, 0, 0)};
+    ResolvedLine doubled{emu(6), LineDash::Solid, rgb(0, 0, 255)};
+    doubled.compound = CompoundLine::Double;
+    ResolvedCell cell;
+    cell.border_top = pen(dashed);
+    cell.border_bottom = pen(doubled);
+    const Items items = render(table_at(0, 0, 100, 50, {row({cell})}, {100}));
+    ASSERT_EQ(items.size(), 2u);
+    const Path* top = border_path(items[0]);
+    const Path* bottom = border_path(items[1]);
+    ASSERT_TRUE(top && bottom);
+    EXPECT_EQ(top->stroke->dash, (std::vector<double>{8, 6}));
+    EXPECT_TRUE(top->stroke->bands.empty());
+    EXPECT_EQ(bottom->stroke->bands.size(), 4u);
+    EXPECT_TRUE(bottom->stroke->dash.empty());
+}
+
 // Fills go under every border and text over them; where cells' borders
 // meet, the one of higher precedence is drawn last and shows.
 TEST_F(Table, FillsThenBordersByPrecedenceThenText) {
@@ -227,7 +259,7 @@ TEST_F(Table, FillsThenBordersByPrecedenceThenText) {
     std::size_t last_line = 0;
     std::size_t first_text = items.size();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (std::holds_alternative<typeset::draw::Line>(items[i].value)) last_line = i;
+        if (border_path(items[i]) != nullptr) last_line = i;
         if (std::holds_alternative<typeset::draw::Text>(items[i].value)) first_text = std::min(first_text, i);
     }
     EXPECT_LT(last_line, first_text);

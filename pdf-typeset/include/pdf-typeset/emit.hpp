@@ -36,6 +36,7 @@ struct PaintNumbers {
     std::map<std::string, std::uint32_t> shadings;
     std::map<std::string, std::uint32_t> masks;
     std::map<std::string, std::uint32_t> patterns;
+    std::map<std::string, std::uint32_t> stroke_masks;
 };
 
 // The content stream of one page. A paint missing from `paints` is drawn

@@ -42,16 +42,6 @@ struct Close {
 
 using PathSegment = std::variant<seg::MoveTo, seg::LineTo, seg::CurveTo, seg::Close>;
 
-struct PathStroke {
-    PageRgb color;
-    double width = 1.0;
-    double opacity = 1.0;
-    std::uint8_t cap = 0;   // 0 butt, 1 round, 2 projecting square
-    std::uint8_t join = 0;  // 0 miter, 1 round, 2 bevel
-    std::vector<double> dash;  // empty: solid
-    friend bool operator==(const PathStroke&, const PathStroke&) = default;
-};
-
 // x' = a x + c y + e, y' = b x + d y + f, in the top-left, y-down space.
 struct Affine {
     double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
@@ -77,6 +67,24 @@ struct Shading {
     Affine place;
     std::vector<ShadingStop> stops;  // by offset; none draws the flat colour
     friend bool operator==(const Shading&, const Shading&) = default;
+};
+
+struct PathStroke {
+    PageRgb color;
+    double width = 1.0;
+    double opacity = 1.0;
+    std::uint8_t cap = 0;   // 0 butt, 1 round, 2 projecting square
+    std::uint8_t join = 0;  // 0 miter, 1 round, 2 bevel
+    std::vector<double> dash;  // empty: solid
+    // Parallel lines within the width: the edges of the inked bands as
+    // rising fractions of the width, in pairs, counted from the outer edge
+    // of a path whose parts are all closed, else from the edge on the left
+    // of the direction of travel as seen on the page. Empty: one line.
+    std::vector<double> bands;
+    // Drawn through the stroke in place of `color`, which stays what a
+    // shading that cannot be laid out falls back to.
+    std::optional<Shading> paint;
+    friend bool operator==(const PathStroke&, const PathStroke&) = default;
 };
 
 // An 8 x 8 cell repeated across the page from its top-left corner, upright

@@ -44,6 +44,7 @@ struct PageUsage {
     std::set<std::string> shadings;
     std::set<std::string> masks;
     std::set<std::string> patterns;
+    std::set<std::string> stroke_masks;
 };
 
 // Every paint resource of the document by its key, in key order.
@@ -51,6 +52,7 @@ struct PaintRecipes {
     std::map<std::string, ShadingRecipe> shadings;
     std::map<std::string, MaskRecipe> masks;
     std::map<std::string, PatternRecipe> patterns;
+    std::map<std::string, StrokeMaskRecipe> stroke_masks;
 };
 
 struct Usage {
@@ -86,9 +88,11 @@ public:
                 page.images.insert(image->image);
                 if (const auto pair = opacity_pair(*image); !is_opaque(pair)) page.opacity.insert(opacity_key(pair));
             } else if (const auto* path = std::get_if<draw::Path>(&item.value)) {
-                const auto pair = opacity_pair(*path);
-                if ((path->fill || path->stroke) && !is_opaque(pair)) page.opacity.insert(opacity_key(pair));
                 if (path->fill) paint(*path, page, page_height);
+                if (!masked_stroke(*path, page, page_height)) {
+                    const auto pair = opacity_pair(*path);
+                    if ((path->fill || path->stroke) && !is_opaque(pair)) page.opacity.insert(opacity_key(pair));
+                }
             } else if (const auto* group = std::get_if<draw::Group>(&item.value)) {
                 walk(group->children, page, page_height, in_form);
             } else if (const auto* form = std::get_if<draw::Form>(&item.value)) {
@@ -121,6 +125,27 @@ private:
             page.patterns.insert(key);
             recipes.patterns.try_emplace(key, *use->pattern);
         }
+    }
+
+    // A stroke drawn through a mask, after its path's fill drawn alone.
+    bool masked_stroke(const draw::Path& path, PageUsage& page, double page_height) {
+        const auto use = stroke_use(path, page_height);
+        if (!use) return false;
+        const auto add_opacity = [&](const OpacityPair& pair) {
+            if (!is_opaque(pair)) page.opacity.insert(opacity_key(pair));
+        };
+        if (path.fill) add_opacity({clamp_opacity(path.fill->opacity), 1.0});
+        add_opacity(masked_stroke_pair(*path.stroke));
+        PaintRecipes& recipes = usage_.paints;
+        const std::string key = use->mask.key();
+        page.stroke_masks.insert(key);
+        recipes.stroke_masks.try_emplace(key, use->mask);
+        if (use->shading) {
+            const std::string shading_key = use->shading->key();
+            page.shadings.insert(shading_key);
+            recipes.shadings.try_emplace(shading_key, *use->shading);
+        }
+        return true;
     }
 
     Usage& usage_;
@@ -197,6 +222,7 @@ struct ResourceRefs {
     std::map<std::string, Reference> shadings;
     std::map<std::string, Reference> masks;
     std::map<std::string, Reference> patterns;
+    std::map<std::string, Reference> stroke_masks;
 };
 
 void add_keyed(Dictionary& dict, std::string_view prefix, const std::set<std::string>& keys,
@@ -219,11 +245,12 @@ Dictionary resources_of(const PageUsage& used, const ResourceRefs& refs) {
         add_named_references(objects, "Fm", used.forms, refs.forms);
         resources.set("XObject", std::move(objects));
     }
-    if (!used.opacity.empty() || !used.masks.empty()) {
+    if (!used.opacity.empty() || !used.masks.empty() || !used.stroke_masks.empty()) {
         std::set<std::uint32_t> numbers;
         for (const auto& key : used.opacity) numbers.insert(refs.state_numbers->at(key));
         Dictionary states = named_references("GS", numbers, refs.states);
         add_keyed(states, "SM", used.masks, refs.paint_numbers.masks, refs.masks);
+        add_keyed(states, "SK", used.stroke_masks, refs.paint_numbers.stroke_masks, refs.stroke_masks);
         resources.set("ExtGState", std::move(states));
     }
     if (!used.shadings.empty()) {
@@ -249,6 +276,12 @@ pdf::Result<void> add_paints(pdf::Document& document, const PaintRecipes& recipe
         if (!ref) return std::unexpected(ref.error());
         refs.paint_numbers.masks.emplace(key, static_cast<std::uint32_t>(refs.masks.size()));
         refs.masks.emplace(key, *ref);
+    }
+    for (const auto& [key, recipe] : recipes.stroke_masks) {
+        const auto ref = objects.stroke_mask_state(recipe);
+        if (!ref) return std::unexpected(ref.error());
+        refs.paint_numbers.stroke_masks.emplace(key, static_cast<std::uint32_t>(refs.stroke_masks.size()));
+        refs.stroke_masks.emplace(key, *ref);
     }
     for (const auto& [key, recipe] : recipes.patterns) {
         const auto ref = objects.pattern(recipe);
@@ -330,7 +363,7 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
         }
     }
 
-    ResourceRefs refs{std::move(font_refs), std::move(image_refs), {}, std::move(state_refs), &state_numbers, {}, {}, {}, {}};
+    ResourceRefs refs{std::move(font_refs), std::move(image_refs), {}, std::move(state_refs), &state_numbers, {}, {}, {}, {}, {}};
     if (auto made = add_paints(*document, usage.paints, refs); !made) return std::unexpected(made.error());
     for (const auto index : shown_forms) {
         const SharedForm& form = forms[index];

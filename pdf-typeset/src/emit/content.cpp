@@ -44,22 +44,7 @@ private:
     static double clamp_unit(double v) { return std::isnan(v) ? v : std::clamp(v, 0.0, 1.0); }
     double flip(double y) const { return height_ - y; }
 
-    void segments(const std::vector<PathSegment>& path) {
-        for (const auto& segment : path) {
-            if (const auto* m = std::get_if<seg::MoveTo>(&segment)) {
-                numbers({m->x, flip(m->y)});
-                op("m");
-            } else if (const auto* l = std::get_if<seg::LineTo>(&segment)) {
-                numbers({l->x, flip(l->y)});
-                op("l");
-            } else if (const auto* c = std::get_if<seg::CurveTo>(&segment)) {
-                numbers({c->x1, flip(c->y1), c->x2, flip(c->y2), c->x3, flip(c->y3)});
-                op("c");
-            } else {
-                op("h");
-            }
-        }
-    }
+    void segments(const std::vector<PathSegment>& path) { append_segments(out_, path, height_); }
 
     void write(const draw::Text& text) {
         if (text.font >= fonts_.size()) return;
@@ -228,8 +213,36 @@ private:
         op("Q");
         return true;
     }
+    // A stroke with bands or a paint: the box around it filled through a
+    // mask of its ink, after the path's fill alone. False when its
+    // resources are missing, to stroke it plainly instead.
+    bool masked_stroke(const draw::Path& path) {
+        const auto use = stroke_use(path, height_);
+        if (!use) return false;
+        const auto mask = number_of(paints_.stroke_masks, use->mask.key());
+        const auto shading = use->shading ? number_of(paints_.shadings, use->shading->key()) : std::nullopt;
+        if (!mask || (use->shading && !shading)) return false;
+        if (path.fill) write(draw::Path{path.segments, std::nullopt, path.fill});
+        op("q");
+        opacity_state(masked_stroke_pair(*path.stroke));
+        name("SK", *mask, "gs");
+        const auto& box = use->mask.bbox;
+        if (!shading) color(path.stroke->color, "rg");
+        numbers({box[0], box[1], box[2] - box[0], box[3] - box[1]});
+        if (shading) {
+            op("re W n");
+            for (const double value : use->place) numbers({value});
+            op("cm");
+            name("Sh", *shading, "sh");
+        } else {
+            op("re f");
+        }
+        op("Q");
+        return true;
+    }
     void write(const draw::Path& path) {
         if (!path.fill && !path.stroke) return;
+        if (path.stroke && masked_stroke(path)) return;
         std::optional<PaintUse> use;
         if (path.fill) use = paint_use(*path.fill, path.segments, height_);
         bool filled = false;

@@ -22,6 +22,13 @@ inline OpacityPair opacity_pair(const draw::Path& path) {
             path.stroke ? clamp_opacity(path.stroke->opacity) : 1.0};
 }
 
+// A stroke drawn through a soft mask paints by filling, so its opacity
+// goes to both.
+inline OpacityPair masked_stroke_pair(const PathStroke& stroke) {
+    const double opacity = clamp_opacity(stroke.opacity);
+    return {opacity, opacity};
+}
+
 // Glyphs are filled.
 inline OpacityPair opacity_pair(const draw::Text& text) { return {clamp_opacity(text.opacity), 1.0}; }
 

@@ -62,6 +62,32 @@ struct PaintUse {
 // colour is drawn instead.
 std::optional<PaintUse> paint_use(const PathFill& fill, const std::vector<PathSegment>& segments, double page_height);
 
+// A soft mask that is white where a banded or painted stroke inks: a
+// luminosity group stroking the path over `bbox`. Its key is the content
+// it writes, so equal strokes of equal paths share one mask.
+struct StrokeMaskRecipe {
+    std::array<double, 4> bbox{};
+    std::string content;
+    std::string key() const;
+};
+
+// What a stroke with bands or a paint draws: the mask, and the box under it
+// filled flat or with `shading` placed by `place` (PDF space).
+struct StrokeUse {
+    StrokeMaskRecipe mask;
+    std::optional<ShadingRecipe> shading;
+    std::array<double, 6> place{};
+};
+
+// Nothing for a plain stroke, which is stroked directly, and for one that
+// cannot be laid out (no width, an empty or non-finite path): it is then
+// stroked as one line in its flat colour.
+std::optional<StrokeUse> stroke_use(const draw::Path& path, double page_height);
+
+// The path's segments as content operators, y flipped for a page
+// `page_height` tall.
+void append_segments(std::string& out, const std::vector<PathSegment>& segments, double page_height);
+
 // A text's gradient, as a fill of its box.
 std::optional<PaintUse> text_paint_use(const TextPaint& paint, double page_height);
 

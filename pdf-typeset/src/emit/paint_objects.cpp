@@ -87,42 +87,52 @@ pdf::Result<Reference> PaintObjects::shading(const ShadingRecipe& recipe) {
     });
 }
 
+pdf::Result<Reference> PaintObjects::luminosity_state(const std::array<double, 4>& bbox, Dictionary resources,
+                                                      std::string content) {
+    Dictionary group;
+    group.set("S", pdf_name("Transparency"));
+    group.set("CS", pdf_name("DeviceGray"));
+    Dictionary form;
+    form.set("Type", pdf_name("XObject"));
+    form.set("Subtype", pdf_name("Form"));
+    Array box;
+    for (const double value : bbox) box.emplace_back(number(value));
+    form.set("BBox", std::move(box));
+    form.set("Group", std::move(group));
+    form.set("Resources", std::move(resources));
+    const auto form_ref = document_.add_object(pdf::Stream{std::move(form), std::move(content)});
+    if (!form_ref) return form_ref;
+    Dictionary mask;
+    mask.set("Type", pdf_name("Mask"));
+    mask.set("S", pdf_name("Luminosity"));
+    mask.set("G", *form_ref);
+    Dictionary state;
+    state.set("Type", pdf_name("ExtGState"));
+    state.set("SMask", std::move(mask));
+    return document_.add_object(std::move(state));
+}
+
 pdf::Result<Reference> PaintObjects::mask_state(const MaskRecipe& recipe) {
     return once(masks_, recipe.key(), [&]() -> pdf::Result<Reference> {
         const auto ramp = shading(recipe.shading);
         if (!ramp) return ramp;
-        Dictionary group;
-        group.set("S", pdf_name("Transparency"));
-        group.set("CS", pdf_name("DeviceGray"));
         Dictionary shadings;
         shadings.set("Sh0", *ramp);
         Dictionary resources;
         resources.set("Shading", std::move(shadings));
-        Dictionary form;
-        form.set("Type", pdf_name("XObject"));
-        form.set("Subtype", pdf_name("Form"));
-        Array bbox;
-        for (const double value : recipe.bbox) bbox.emplace_back(number(value));
-        form.set("BBox", std::move(bbox));
-        form.set("Group", std::move(group));
-        form.set("Resources", std::move(resources));
         std::string content;
         for (const double value : recipe.place) {
             append_number(content, value);
             content += ' ';
         }
         content += "cm\n/Sh0 sh\n";
-        const auto form_ref = document_.add_object(pdf::Stream{std::move(form), std::move(content)});
-        if (!form_ref) return form_ref;
-        Dictionary mask;
-        mask.set("Type", pdf_name("Mask"));
-        mask.set("S", pdf_name("Luminosity"));
-        mask.set("G", *form_ref);
-        Dictionary state;
-        state.set("Type", pdf_name("ExtGState"));
-        state.set("SMask", std::move(mask));
-        return document_.add_object(std::move(state));
+        return luminosity_state(recipe.bbox, std::move(resources), std::move(content));
     });
+}
+
+pdf::Result<Reference> PaintObjects::stroke_mask_state(const StrokeMaskRecipe& recipe) {
+    return once(stroke_masks_, recipe.key(),
+                [&]() { return luminosity_state(recipe.bbox, Dictionary{}, recipe.content); });
 }
 
 pdf::Result<Reference> PaintObjects::pattern(const PatternRecipe& recipe) {

@@ -19,15 +19,21 @@ public:
     // An ExtGState whose soft mask draws the recipe's alpha ramp.
     pdf::Result<pdf::Reference> mask_state(const MaskRecipe& recipe);
     pdf::Result<pdf::Reference> pattern(const PatternRecipe& recipe);
+    // An ExtGState whose soft mask is a banded or painted stroke's ink.
+    pdf::Result<pdf::Reference> stroke_mask_state(const StrokeMaskRecipe& recipe);
 
 private:
     pdf::Result<pdf::Reference> function(const ShadingRecipe& recipe);
+    // A luminosity soft mask state drawing `content` over `bbox`.
+    pdf::Result<pdf::Reference> luminosity_state(const std::array<double, 4>& bbox, pdf::Dictionary resources,
+                                                 std::string content);
 
     pdf::Document& document_;
     std::map<std::string, pdf::Reference> functions_;
     std::map<std::string, pdf::Reference> shadings_;
     std::map<std::string, pdf::Reference> masks_;
     std::map<std::string, pdf::Reference> patterns_;
+    std::map<std::string, pdf::Reference> stroke_masks_;
 };
 
 }  // namespace deckforge::typeset

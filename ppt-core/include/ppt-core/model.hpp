@@ -244,6 +244,8 @@ struct Line {
     std::vector<std::pair<std::int32_t, std::int32_t>> custom_dash;
     std::optional<LineEnd> head;
     std::optional<LineEnd> tail;
+    // a:gradFill: the line painted with a gradient rather than `color`.
+    std::optional<GradientFill> gradient;
     friend bool operator==(const Line&, const Line&) = default;
 };
 

@@ -113,7 +113,7 @@ float blip_opacity(const std::optional<std::int32_t>& alpha_mod_fix);
 struct ResolvedLine {
     std::optional<std::int64_t> width;
     LineDash dash = LineDash::Solid;
-    std::optional<ResolvedColor> color;
+    std::optional<ResolvedColor> color;  // a gradient's first stop when it has one
     LineCap cap = LineCap::Flat;
     LineJoin join = LineJoin::Miter;
     CompoundLine compound = CompoundLine::Single;
@@ -121,6 +121,7 @@ struct ResolvedLine {
     std::vector<std::pair<double, double>> custom_dash;
     LineEndStyle head;
     LineEndStyle tail;
+    std::optional<ResolvedGradient> gradient;  // painted along the line in place of `color`
     friend bool operator==(const ResolvedLine&, const ResolvedLine&) = default;
 };
 
