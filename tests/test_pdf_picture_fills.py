@@ -12,7 +12,7 @@ import warnings
 import pytest
 
 import deckforge
-from pptx_builder import REL_IMAGE, SlideDef, build_deck, cell, connector, pic, shape, table
+from pptx_builder import REL_IMAGE, SlideDef, build_deck, build_zip, cell, connector, deck_parts, pic, shape, table
 from test_pdf_paints import export, first_page, near
 
 Image = pytest.importorskip("PIL.Image")
@@ -97,6 +97,20 @@ def test_tiles_are_aligned_and_mirrored(tmp_path, case, tile, probes):
                   {"art.png": quadrants()})
     for (x, y), expected in probes:
         assert near(colour_at(page, x, y), expected), (case, (x, y), colour_at(page, x, y))
+
+
+def test_background_picture_is_tiled_and_toned_like_a_fill(tmp_path):
+    fill = blip_fill(blip="<a:grayscl/>", how='<a:tile flip="x"/>')
+    parts = deck_parts([SlideDef(layout=None, rels=RELS)], media={"art.png": quadrants()})
+    slide = parts["ppt/slides/slide1.xml"].decode()
+    background = f"<p:bg><p:bgPr>{fill}<a:effectLst/></p:bgPr></p:bg>"
+    parts["ppt/slides/slide1.xml"] = slide.replace("<p:cSld>", "<p:cSld>" + background, 1).encode()
+    page = first_page(export(build_zip(parts), tmp_path / "deck.pdf"), DPI)
+    # Red and blue in grey along the top row of tiles, 24 pixels each; the
+    # second column mirrored.
+    seen = [page.getpixel((int(24 * column), 6)) for column in (0.25, 0.75, 1.25, 1.75)]
+    red, blue = (76, 76, 76), (29, 29, 29)
+    assert all(near(c, e, 12) for c, e in zip(seen, [red, blue, blue, red])), seen
 
 
 SQUARE = (914400, 914400, 1828800, 1828800)

@@ -375,9 +375,9 @@ Background read_background_properties(XmlReader& reader, const MediaResolver& me
             if (auto fill = parse_fill(local, reader)) background = FillBackground{std::move(*fill)};
             break;
         case FillKind::Blip: {
-            const BlipFill blip = read_blip_fill(reader);
-            background =
-                PictureBackground{blip.rel_id.empty() ? std::nullopt : media.media_name(blip.rel_id), blip.tile};
+            BlipFill blip = read_blip_fill(reader);
+            if (!blip.rel_id.empty()) blip.media_name = media.media_name(blip.rel_id);
+            background = PictureBackground{std::move(blip)};
             break;
         }
         case FillKind::Other: reader.skip_element(); break;

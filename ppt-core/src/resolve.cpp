@@ -223,26 +223,34 @@ std::optional<ResolvedFill> paint_of(const Fill& fill, const ColorMap& color_map
     if (const auto* pattern = std::get_if<PatternFill>(&fill)) {
         return resolve_pattern(*pattern, color_map, theme, placeholder);
     }
-    if (const auto* blip = std::get_if<BlipFill>(&fill); blip != nullptr && blip->media_name) {
-        constexpr double per_unit = 100000.0;  // 1000ths of a percent
-        ResolvedPictureFill out{*blip->media_name, blip->crop, blip->fill_rect};
-        out.tile = blip->tile;
-        out.tile_scale_x = blip->tile_sx / per_unit;
-        out.tile_scale_y = blip->tile_sy / per_unit;
-        out.tile_offset_x = blip->tile_tx;
-        out.tile_offset_y = blip->tile_ty;
-        out.opacity = blip_opacity(blip->alpha_mod_fix);
-        out.tone = resolve_tone(blip->tone, color_map, theme, placeholder);
-        out.tile_align = blip->tile_align;
-        out.tile_flip = blip->tile_flip;
-        out.rot_with_shape = blip->rot_with_shape.value_or(true);
-        return out;
+    if (const auto* blip = std::get_if<BlipFill>(&fill)) {
+        if (auto picture = resolve_picture_fill(*blip, color_map, theme, placeholder)) return std::move(*picture);
+        return std::nullopt;
     }
     if (std::holds_alternative<NoFill>(fill)) return NoColor{};
     return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<ResolvedPictureFill> resolve_picture_fill(const BlipFill& blip, const ColorMap& color_map,
+                                                        const Theme* theme,
+                                                        const std::optional<ResolvedColor>& placeholder) {
+    if (!blip.media_name) return std::nullopt;
+    constexpr double per_unit = 100000.0;  // 1000ths of a percent
+    ResolvedPictureFill out{*blip.media_name, blip.crop, blip.fill_rect};
+    out.tile = blip.tile;
+    out.tile_scale_x = blip.tile_sx / per_unit;
+    out.tile_scale_y = blip.tile_sy / per_unit;
+    out.tile_offset_x = blip.tile_tx;
+    out.tile_offset_y = blip.tile_ty;
+    out.opacity = blip_opacity(blip.alpha_mod_fix);
+    out.tone = resolve_tone(blip.tone, color_map, theme, placeholder);
+    out.tile_align = blip.tile_align;
+    out.tile_flip = blip.tile_flip;
+    out.rot_with_shape = blip.rot_with_shape.value_or(true);
+    return out;
+}
 
 ResolvedTone resolve_tone(const BlipTone& tone, const ColorMap& color_map, const Theme* theme,
                           const std::optional<ResolvedColor>& placeholder) {

@@ -40,8 +40,10 @@ ResolvedBackground from_fill(const Fill& fill, const SlideContext& context,
     if (const auto* pattern = std::get_if<PatternFill>(&fill)) {
         return PatternBackground{resolve_pattern(*pattern, context.color_map, context.theme, placeholder)};
     }
-    if (const auto* blip = std::get_if<BlipFill>(&fill); blip != nullptr && blip->media_name) {
-        return PictureBackgroundRef{*blip->media_name, blip->tile};
+    if (const auto* blip = std::get_if<BlipFill>(&fill)) {
+        if (auto picture = resolve_picture_fill(*blip, context.color_map, context.theme, placeholder)) {
+            return PictureBackgroundRef{std::move(*picture)};
+        }
     }
     return NoResolvedBackground{};
 }
@@ -76,10 +78,7 @@ ResolvedBackground resolve_background(const SlideContext& context, const SlideRe
     const Background* background = chosen_background(context, slide);
     if (background == nullptr) return NoResolvedBackground{};
     if (const auto* fill = std::get_if<FillBackground>(background)) return from_fill(fill->fill, context);
-    if (const auto* picture = std::get_if<PictureBackground>(background)) {
-        if (!picture->media_name) return NoResolvedBackground{};
-        return PictureBackgroundRef{*picture->media_name, picture->tile};
-    }
+    if (const auto* picture = std::get_if<PictureBackground>(background)) return from_fill(picture->fill, context);
     if (const auto* reference = std::get_if<ReferenceBackground>(background)) {
         return from_reference(*reference, context, notes);
     }

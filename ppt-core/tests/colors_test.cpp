@@ -292,10 +292,15 @@ TEST(ParseBackground, EachBackgroundKind) {
         {R"(<p:bg><p:bgPr><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="FFFFFF"/></a:gs></a:gsLst></a:gradFill></p:bgPr></p:bg>)",
          FillBackground{GradientFill{.stops = {{0, rgb(255, 255, 255)}}}}},
         {R"(<p:bg><p:bgPr><a:blipFill><a:blip r:embed="rId2"/><a:stretch/></a:blipFill></p:bgPr></p:bg>)",
-         PictureBackground{"image3.png"}},
+         PictureBackground{BlipFill{.rel_id = "rId2", .media_name = "image3.png"}}},
         {R"(<p:bg><p:bgPr><a:blipFill><a:blip r:embed="rId9"/></a:blipFill></p:bgPr></p:bg>)",
-         PictureBackground{std::nullopt}},
-        {R"(<p:bg><p:bgPr><a:blipFill/></p:bgPr></p:bg>)", PictureBackground{std::nullopt}},
+         PictureBackground{BlipFill{.rel_id = "rId9"}}},
+        {R"(<p:bg><p:bgPr><a:blipFill/></p:bgPr></p:bg>)", PictureBackground{}},
+        // Tiling and tones are kept as a shape's picture fill keeps them.
+        {R"(<p:bg><p:bgPr><a:blipFill><a:blip r:embed="rId2"><a:grayscl/></a:blip><a:tile algn="b"/></a:blipFill>)"
+         R"(</p:bgPr></p:bg>)",
+         PictureBackground{BlipFill{.rel_id = "rId2", .media_name = "image3.png", .tile = true,
+                                    .tile_align = RectAlign::Bottom, .tone = {.grayscale = true}}}},
         {R"(<p:bg><p:bgPr><a:solidFill><a:prstClr val="red"/></a:solidFill></p:bgPr></p:bg>)", BackgroundNotSet{}},
         {R"(<p:bg><p:bgPr><a:pattFill prst="dkDnDiag"/></p:bgPr></p:bg>)", FillBackground{PatternFill{"dkDnDiag"}}},
         {R"(<p:bg><p:bgPr><a:grpFill/><a:noFill/></p:bgPr></p:bg>)", BackgroundNotSet{}},
@@ -319,7 +324,7 @@ TEST(ParseBackground, PartsWithoutRelationshipsResolveNoMedia) {
     const MediaResolver media(nullptr, lengths);
     EXPECT_EQ(parse_snippet(R"(<p:bg><p:bgPr><a:blipFill><a:blip r:embed="rId2"/></a:blipFill></p:bgPr></p:bg>)",
                             [&](XmlReader& reader) { return parse_background(reader, media); }),
-              Background{PictureBackground{std::nullopt}});
+              Background{PictureBackground{BlipFill{.rel_id = "rId2"}}});
 }
 
 // Damaged XML ends the parse with what was read before the damage.

@@ -255,7 +255,7 @@ std::string describe(const ResolvedBackground& background) {
     } else if (const auto* pattern = std::get_if<PatternBackground>(&background)) {
         out << "pattern " << pattern->pattern.preset;
     } else if (const auto* picture = std::get_if<PictureBackgroundRef>(&background)) {
-        out << "picture " << picture->media_name;
+        out << "picture " << picture->fill.media_name;
     } else {
         out << "none";
     }
@@ -283,8 +283,9 @@ TEST(ResolveSlide, BackgroundChain) {
         {"pattern", FillBackground{PatternFill{"smGrid"}}, layout_solid, BackgroundNotSet{}, "pattern smGrid"},
         {"gradient without stops", FillBackground{GradientFill{}}, layout_solid, BackgroundNotSet{}, "none"},
         {"picture fill is not a colour", FillBackground{BlipFill{"rId1"}}, layout_solid, BackgroundNotSet{}, "none"},
-        {"picture", PictureBackground{"image3.png"}, layout_solid, BackgroundNotSet{}, "picture image3.png"},
-        {"picture without media", BackgroundNotSet{}, PictureBackground{std::nullopt}, layout_solid, "none"},
+        {"picture", PictureBackground{BlipFill{.media_name = "image3.png"}}, layout_solid, BackgroundNotSet{},
+         "picture image3.png"},
+        {"picture without media", BackgroundNotSet{}, PictureBackground{}, layout_solid, "none"},
         {"reference in its own colour", BackgroundNotSet{}, BackgroundNotSet{},
          ReferenceBackground{1001, scheme("bg1")}, "solid 250 250 250"},
         {"reference without colour", ReferenceBackground{1001, std::nullopt}, layout_solid, BackgroundNotSet{},

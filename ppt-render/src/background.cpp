@@ -1,32 +1,15 @@
 #include "background.hpp"
 
-#include <cmath>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include "fill.hpp"
-#include "image_cache.hpp"
 #include "picture_fill.hpp"
 #include "shape_outline.hpp"
 
 namespace deckforge::render {
 namespace {
-
-// Tiles are laid at the picture's size at 96 pixels to the inch.
-constexpr double points_per_pixel = 72.0 / 96.0;
-
-// Copies of the image from the top-left corner, clipped to the page.
-std::optional<typeset::DrawItem> tiled(std::uint32_t image, const image::ImageRecord& record, double width,
-                                       double height) {
-    const PlacedBox page{0, 0, width, height};
-    auto tiles = image_tiles(image, record.width * points_per_pixel, record.height * points_per_pixel, 0, 0, page);
-    if (!tiles) return std::nullopt;
-    typeset::draw::Group group;
-    group.children = std::move(*tiles);
-    group.clip = box_outline(page);
-    return group;
-}
 
 struct Draw {
     typeset::DocumentContext& context;
@@ -53,18 +36,21 @@ struct Draw {
         items.emplace_back(typeset::draw::Path{box_outline(page), std::nullopt, std::move(*paint)});
     }
 
+    // Laid over the page as a picture fill over a shape's box; tiles are
+    // clipped to the page.
     void operator()(const PictureBackgroundRef& picture) const {
-        const auto index = cached_image(context, state, "bg::" + picture.media_name, &picture.media_name, [&] {
-            return "background media '" + picture.media_name + "' not found";
-        });
-        if (!index) return;
-        if (picture.tile) {
-            if (auto tiles = tiled(*index, context.images()[*index], width, height)) {
-                items.push_back(std::move(*tiles));
-                return;
-            }
+        const auto layer = picture_layer(context, state, picture.fill);
+        if (!layer) return;
+        const PlacedBox page{0, 0, width, height};
+        Items laid = picture_layer_items(*layer, page, Placement{});
+        if (laid.size() == 1) {
+            items.push_back(std::move(laid.front()));
+            return;
         }
-        items.emplace_back(typeset::draw::Image{*index, 0, 0, width, height});
+        typeset::draw::Group group;
+        group.children = std::move(laid);
+        group.clip = box_outline(page);
+        items.emplace_back(std::move(group));
     }
 };
 

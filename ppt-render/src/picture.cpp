@@ -180,7 +180,8 @@ std::pair<int, int> align_sides(RectAlign align) {
     return {-1, -1};
 }
 
-// The picture stretched into `box` or tiled over it.
+}  // namespace
+
 Items picture_layer_items(const PictureLayer& layer, const PlacedBox& box, const Placement& placement) {
     const ResolvedPictureFill& fill = *layer.fill;
     if (fill.tile) {
@@ -196,8 +197,6 @@ Items picture_layer_items(const PictureLayer& layer, const PlacedBox& box, const
     }
     return Items{picture_item(layer.image, stretched(box, fill.fill_rect), fill.crop, fill.opacity)};
 }
-
-}  // namespace
 
 typeset::DrawItem picture_layer_item(const PictureLayer& layer, const PlacedBox& box,
                                      std::vector<typeset::PathSegment> clip, const Placement& placement) {

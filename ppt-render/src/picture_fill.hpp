@@ -30,7 +30,11 @@ struct PictureLayer {
 std::optional<PictureLayer> picture_layer(typeset::DocumentContext& context, RenderState& state,
                                           const ResolvedPictureFill& fill);
 
-// The picture stretched into `box` or tiled over it, clipped to `clip`.
+// The picture stretched into `box` or tiled over it.
+Items picture_layer_items(const PictureLayer& layer, const PlacedBox& box, const Placement& placement);
+
+// The same clipped to `clip`, turned back by the shape's rotation when it
+// does not rotate with the shape.
 typeset::DrawItem picture_layer_item(const PictureLayer& layer, const PlacedBox& box,
                                      std::vector<typeset::PathSegment> clip, const Placement& placement);
 

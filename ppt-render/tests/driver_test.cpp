@@ -88,14 +88,20 @@ TEST_F(Slides, SolidAndGradientBackgroundsFillThePage) {
     EXPECT_TRUE(render(NoResolvedBackground{}).items.empty());
 }
 
+ResolvedPictureFill tiled_fill(std::string media_name) {
+    ResolvedPictureFill fill{std::move(media_name)};
+    fill.tile = true;
+    return fill;
+}
+
 TEST_F(Slides, TiledBackgroundsRepeatThePictureAtItsSizeUnderAClip) {
     // One pixel is 0.75 pt: too many tiles for a 400 x 300 page, so the
     // picture is stretched instead.
-    EXPECT_EQ(render(PictureBackgroundRef{"photo.bmp", true}).items, (Items{draw::Image{0, 0, 0, 400, 300}}));
+    EXPECT_EQ(render(PictureBackgroundRef{tiled_fill("photo.bmp")}).items, (Items{draw::Image{0, 0, 0, 400, 300}}));
 
     context().images()[0].width = 160;  // 120 pt tiles: 4 across, 3 down
     context().images()[0].height = 160;
-    const Items tiled = render(PictureBackgroundRef{"photo.bmp", true}).items;
+    const Items tiled = render(PictureBackgroundRef{tiled_fill("photo.bmp")}).items;
     ASSERT_EQ(tiled.size(), 1U);
     const auto& group = std::get<draw::Group>(tiled[0].value);
     EXPECT_TRUE(group.clip.has_value());
@@ -137,21 +143,21 @@ TEST_F(Slides, ResolutionNotesAreReportedOncePerTag) {
 }
 
 TEST_F(Slides, PictureBackgroundsAreRegisteredOncePerName) {
-    const Items first = render(PictureBackgroundRef{"photo.bmp"}).items;
-    const Items second = render(PictureBackgroundRef{"photo.bmp"}).items;
+    const Items first = render(PictureBackgroundRef{{"photo.bmp"}}).items;
+    const Items second = render(PictureBackgroundRef{{"photo.bmp"}}).items;
     EXPECT_EQ(first, (Items{draw::Image{0, 0, 0, 400, 300}}));
     EXPECT_EQ(second, first);
     EXPECT_EQ(context().images().size(), 1u);
 
-    EXPECT_TRUE(render(PictureBackgroundRef{"missing.png"}).items.empty());
-    EXPECT_TRUE(render(PictureBackgroundRef{"missing.png"}).items.empty());
+    EXPECT_TRUE(render(PictureBackgroundRef{{"missing.png"}}).items.empty());
+    EXPECT_TRUE(render(PictureBackgroundRef{{"missing.png"}}).items.empty());
     EXPECT_EQ(state.degradations,
-              (std::vector<typeset::Degradation>{{degrade::ImageDropped{"background media 'missing.png' not found"}}}));
-    EXPECT_EQ(state.image_cache.at("bg::missing.png").registered, false);
+              (std::vector<typeset::Degradation>{{degrade::ImageDropped{"media 'missing.png' not found in package"}}}));
+    EXPECT_EQ(state.image_cache.at("missing.png").registered, false);
 
     // An undecodable one is reported by the document, once.
-    EXPECT_TRUE(render(PictureBackgroundRef{"junk.png"}).items.empty());
-    EXPECT_TRUE(render(PictureBackgroundRef{"junk.png"}).items.empty());
+    EXPECT_TRUE(render(PictureBackgroundRef{{"junk.png"}}).items.empty());
+    EXPECT_TRUE(render(PictureBackgroundRef{{"junk.png"}}).items.empty());
     EXPECT_EQ(context().images().size(), 1u);
     EXPECT_EQ(context().degradations().size(), 1u);
     EXPECT_EQ(context().degradations()[0].kind(), typeset::DegradationKind::ImageDropped);

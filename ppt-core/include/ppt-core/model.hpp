@@ -601,9 +601,10 @@ struct FillBackground {
     Fill fill;
     friend bool operator==(const FillBackground&, const FillBackground&) = default;
 };
+// bgPr's blipFill, its media named through the part's relationships (no
+// media_name when they name none).
 struct PictureBackground {
-    std::optional<std::string> media_name;
-    bool tile = false;
+    BlipFill fill;
     friend bool operator==(const PictureBackground&, const PictureBackground&) = default;
 };
 struct ReferenceBackground {

@@ -107,6 +107,11 @@ struct ResolvedPictureFill {
 
 using ResolvedFill = std::variant<NoColor, SolidColor, ResolvedGradient, ResolvedPattern, ResolvedPictureFill>;
 
+// Nothing for a picture fill whose media is not named.
+std::optional<ResolvedPictureFill> resolve_picture_fill(const BlipFill& blip, const ColorMap& color_map,
+                                                        const Theme* theme,
+                                                        const std::optional<ResolvedColor>& placeholder = std::nullopt);
+
 // alphaModFix's amount (1000ths of a percent) as an opacity, 0..1.
 float blip_opacity(const std::optional<std::int32_t>& alpha_mod_fix);
 

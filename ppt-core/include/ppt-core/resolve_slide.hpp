@@ -223,8 +223,7 @@ struct PatternBackground {
     ResolvedPattern pattern;
 };
 struct PictureBackgroundRef {
-    std::string media_name;
-    bool tile = false;  // repeated at its own size instead of stretched
+    ResolvedPictureFill fill;  // laid over the page as over a shape's box
 };
 using ResolvedBackground = std::variant<NoResolvedBackground, SolidBackground, PictureBackgroundRef, GradientBackground,
                                         PatternBackground>;
