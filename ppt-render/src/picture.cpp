@@ -242,7 +242,8 @@ std::optional<Items> image_tiles(std::uint32_t image, double tile_w, double tile
     if (!(across * down <= most_tiles) || !(across > 0.0) || !(down > 0.0)) return std::nullopt;
     const bool flip_x = flip == TileFlip::X || flip == TileFlip::XY;
     const bool flip_y = flip == TileFlip::Y || flip == TileFlip::XY;
-    const auto odd = [](double from_first, double before) { return std::fmod(std::abs(from_first - before), 2.0) == 1.0; };
+    // Whether a column or row lies an odd number of steps from the one at (x, y).
+    const auto odd = [](double index, double before) { return std::fmod(std::abs(index - before), 2.0) == 1.0; };
     Items out;
     for (double row = 0; row < down; ++row) {
         const bool mirror_y = flip_y && odd(row, before_y);
