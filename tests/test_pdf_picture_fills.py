@@ -191,8 +191,10 @@ def test_jpeg_pictures_in_grey_and_duotone(tmp_path):
     assert near(seen, (88, 88, 88), 12) and len(set(seen)) == 1, seen
     with pikepdf.open(path) as pdf:
         images = [o for o in pdf.objects if isinstance(o, pikepdf.Stream) and o.get("/Subtype") == "/Image"]
-        filters = [str(o.get("/Filter")) for o in images]
-    assert "/DCTDecode" not in filters, "toned copies are drawn, not the colour JPEGs"
+        spaces = sorted(str(o.get("/ColorSpace")) for o in images)
+        filters = {str(o.get("/Filter")) for o in images}
+    # Toned copies stay JPEGs; the colour ones are not written at all.
+    assert spaces == ["/DeviceGray", "/DeviceRGB"] and filters == {"/DCTDecode"}, (spaces, filters)
     assert len(images) == 2, "one copy for the duotone, used twice, and one grey copy"
     assert export(deck, tmp_path / "again.pdf").read_bytes() == path.read_bytes()
     check = subprocess.run(["qpdf", "--check", str(path)], capture_output=True, text=True)

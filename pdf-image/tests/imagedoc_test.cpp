@@ -195,6 +195,31 @@ TEST(DecodeImage, KeepsGreyImagesGrey) {
     EXPECT_TRUE(frames->front().grey);
 }
 
+TEST(JpegEncoded, RoundTripsGreyAndRgbAndRefusesWhatItCannotCarry) {
+    for (const std::uint8_t colour : {std::uint8_t{1}, std::uint8_t{0}}) {
+        SCOPED_TRACE(colour);
+        const std::size_t channels = colour == 1 ? 1 : 3;
+        ImageRecord raw{1, colour, 32, 16, {}, {}};
+        for (std::size_t i = 0; i < 32 * 16 * channels; ++i) raw.data.push_back(static_cast<char>(i / channels % 32 * 8));
+        const auto encoded = jpeg_encoded(raw, 90);
+        ASSERT_TRUE(encoded) << encoded.error();
+        EXPECT_EQ(encoded->kind, 0);
+        EXPECT_EQ(encoded->colour, channels);
+        const auto back = raw_pixels(*encoded);
+        ASSERT_TRUE(back) << back.error();
+        ASSERT_EQ(back->data.size(), raw.data.size());
+        for (std::size_t i = 0; i < raw.data.size(); ++i) {
+            EXPECT_NEAR(static_cast<std::uint8_t>(back->data[i]), static_cast<std::uint8_t>(raw.data[i]), 12) << i;
+        }
+        EXPECT_EQ(jpeg_encoded(raw, 90)->data, encoded->data);  // the same bytes every time
+    }
+    ImageRecord with_alpha{1, 1, 2, 1, std::string(2, '\x80'), std::string(2, '\x10')};
+    ImageRecord short_rows{1, 0, 4, 4, std::string(5, '\0'), {}};
+    for (const ImageRecord& refused : {with_alpha, short_rows}) {
+        EXPECT_EQ(jpeg_encoded(refused, 90).error(), "pdf-typeset: image encode failed");
+    }
+}
+
 TEST(DecodeImage, AnimatedGifGivesItsFirstFrame) {
     const auto record = decode_image(read_fixture("gif-animated.gif"));
     ASSERT_TRUE(record) << record.error();

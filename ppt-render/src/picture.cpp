@@ -28,6 +28,8 @@ constexpr double points_per_pixel = 72.0 / 96.0;
 // A tiny picture would need a tile per point of the page; past this many
 // tiles the picture is stretched instead.
 constexpr double most_tiles = 4096.0;
+// Near what photo editors save at: no artefacts a reader of the page sees.
+constexpr int toned_jpeg_quality = 90;
 
 std::uint8_t luma(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return static_cast<std::uint8_t>((299 * r + 587 * g + 114 * b + 500) / 1000);
@@ -94,6 +96,11 @@ std::optional<std::uint32_t> toned_image(typeset::DocumentContext& context, Rend
     toned->data =
         toned_samples(reinterpret_cast<const std::uint8_t*>(toned->data.data()), pixels, channels, tone);
     toned->colour = tone.duotone ? 0 : 1;
+    // A photo stays a JPEG, far smaller and quicker to write than its
+    // pixels; black and white keeps its hard edges as pixels.
+    if (context.images()[image].kind == 0 && !tone.bi_level) {
+        if (auto encoded = image::jpeg_encoded(*toned, toned_jpeg_quality)) toned = std::move(encoded);
+    }
     auto& images = context.images();
     images.push_back(std::move(*toned));
     const auto index = static_cast<std::uint32_t>(images.size() - 1);

@@ -64,4 +64,9 @@ std::expected<ImageRecord, std::string> decode_image(std::span<const std::uint8_
 // image decode failed".
 std::expected<ImageRecord, std::string> raw_pixels(const ImageRecord& record);
 
+// An opaque raw grey or RGB record as a baseline JPEG of `quality`
+// (1..100). Fails with "pdf-typeset: image encode failed", also for a
+// record with alpha, which a JPEG cannot carry.
+std::expected<ImageRecord, std::string> jpeg_encoded(const ImageRecord& raw, int quality);
+
 }  // namespace deckforge::image
