@@ -174,7 +174,11 @@ void apply_part(CellLook& look, const AppliedPart& applied, const CellPlace& at)
     if (text.bold) look.text.bold = text.bold;
     if (text.italic) look.text.italic = text.italic;
     if (text.color) look.text.color = text.color;
-    if (text.font) look.text.font = text.font;
+    // A part's fontRef or font replaces the font an earlier part named.
+    if (text.font || text.typefaces) {
+        look.text.font = text.font;
+        look.text.typefaces = text.typefaces;
+    }
 }
 
 void apply_own_side(SideState& side, const Boxed<Line>& border, const SlideContext& context) {
@@ -196,6 +200,11 @@ ListStyle text_list_style(const TableStyleText& text) {
     ParagraphProperties& properties = style.default_level.emplace();
     properties.default_run.bold = text.bold;
     properties.default_run.italic = text.italic;
+    if (text.typefaces) {
+        properties.default_run.latin = text.typefaces->latin;
+        properties.default_run.ea = text.typefaces->ea;
+        properties.default_run.cs = text.typefaces->cs;
+    }
     if (text.color) {
         properties.default_run.color = text.color;
     } else if (text.font && text.font->color) {

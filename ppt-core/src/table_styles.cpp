@@ -17,6 +17,7 @@
 #include "attribute_values.hpp"
 #include "builtin_table_styles.hpp"
 #include "colors.hpp"
+#include "theme.hpp"
 #include "xml_reader.hpp"
 
 namespace deckforge {
@@ -77,6 +78,8 @@ TableStyleText read_text_style(XmlReader& reader) {
             if (const auto idx = reader.attribute_local("idx")) font.idx = std::string(*idx);
             font.color = parse_color(reader);
             text.font = std::move(font);
+        } else if (local == "font") {
+            read_fonts(reader, text.typefaces.emplace());
         } else if (is_color_element(local)) {
             if (auto color = parse_color_value(reader)) text.color = std::move(color);
         } else {

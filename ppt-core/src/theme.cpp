@@ -55,21 +55,6 @@ void read_color_scheme(XmlReader& reader, Theme& theme) {
     }
 }
 
-void read_fonts(XmlReader& reader, ThemeFonts& fonts) {
-    if (!has_content(reader)) return;
-    while (next_child(reader)) {
-        const std::string_view local = reader.local_name();
-        std::optional<std::string>* target = local == "latin" ? &fonts.latin
-                                             : local == "ea"  ? &fonts.ea
-                                             : local == "cs"  ? &fonts.cs
-                                                              : nullptr;
-        if (target != nullptr && !*target) {
-            const auto typeface = reader.attribute_local("typeface");
-            if (typeface && !typeface->empty()) *target = std::string(*typeface);
-        }
-        reader.skip_element();
-    }
-}
 
 void read_font_scheme(XmlReader& reader, Theme& theme) {
     if (!has_content(reader)) return;
@@ -166,6 +151,22 @@ void read_theme_elements(XmlReader& reader, Theme& theme, const MediaResolver& m
 }
 
 }  // namespace
+
+void read_fonts(XmlReader& reader, ThemeFonts& fonts) {
+    if (!has_content(reader)) return;
+    while (next_child(reader)) {
+        const std::string_view local = reader.local_name();
+        std::optional<std::string>* target = local == "latin" ? &fonts.latin
+                                             : local == "ea"  ? &fonts.ea
+                                             : local == "cs"  ? &fonts.cs
+                                                              : nullptr;
+        if (target != nullptr && !*target) {
+            const auto typeface = reader.attribute_local("typeface");
+            if (typeface && !typeface->empty()) *target = std::string(*typeface);
+        }
+        reader.skip_element();
+    }
+}
 
 Theme parse_theme(std::string_view theme_xml, const Relationships* relationships) {
     const MediaLengths no_lengths;

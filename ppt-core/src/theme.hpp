@@ -5,6 +5,7 @@
 
 #include "ppt-core/model.hpp"
 #include "relationships.hpp"
+#include "xml_reader.hpp"
 
 namespace deckforge {
 
@@ -12,5 +13,9 @@ namespace deckforge {
 // `relationships` (the theme's own, or null) resolve pictures among the
 // background fills.
 Theme parse_theme(std::string_view theme_xml, const Relationships* relationships = nullptr);
+
+// The latin, ea and cs typefaces of the current element (a font collection
+// or a table style's a:font) through its end; the first of each stands.
+void read_fonts(XmlReader& reader, ThemeFonts& fonts);
 
 }  // namespace deckforge

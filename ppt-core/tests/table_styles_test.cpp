@@ -38,7 +38,7 @@ TEST(TableStyles, ParsesPartsSidesFillsAndText) {
     </a:tcBdr><a:fill><a:solidFill><a:schemeClr val="lt1"/></a:solidFill></a:fill></a:tcStyle>
   </a:wholeTbl>
   <a:band1H><a:tcStyle><a:tcBdr/><a:fillRef idx="2"><a:schemeClr val="accent1"/></a:fillRef></a:tcStyle></a:band1H>
-  <a:firstRow><a:tcTxStyle i="off"><a:srgbClr val="00FF00"/></a:tcTxStyle><a:tcStyle><a:fill><a:noFill/></a:fill></a:tcStyle></a:firstRow>
+  <a:firstRow><a:tcTxStyle i="off"><a:font><a:latin typeface="Georgia"/><a:ea typeface=""/><a:cs typeface="Arial"/></a:font><a:srgbClr val="00FF00"/></a:tcTxStyle><a:tcStyle><a:fill><a:noFill/></a:fill></a:tcStyle></a:firstRow>
 </a:tblStyle>
 <a:tblStyle styleName="no id"><a:wholeTbl/></a:tblStyle>
 <a:tblStyle styleId="{A}" styleName="repeated"/>
@@ -68,6 +68,7 @@ TEST(TableStyles, ParsesPartsSidesFillsAndText) {
     const TableStylePart& first_row = part(mine, TablePart::FirstRow);
     EXPECT_EQ(first_row.text.italic, false);
     EXPECT_EQ(first_row.text.color, (Color{RgbColor{0, 255, 0}, {}}));
+    EXPECT_EQ(first_row.text.typefaces, (ThemeFonts{"Georgia", std::nullopt, "Arial"})) << "an empty typeface names none";
     EXPECT_EQ(first_row.fill, TableStyleFill{Fill{NoFill{}}});
     EXPECT_FALSE(mine.parts[static_cast<std::size_t>(TablePart::LastRow)].has_value());
 }
@@ -286,6 +287,22 @@ TEST_F(StyledTable, DeckStylesWithEdgesInsidesDiagonalsAndMissingColours) {
     EXPECT_EQ(table.rows[1].cells[1].border_bottom, std::nullopt) << "no bottom side in the style";
 
     EXPECT_FALSE(resolve_table(table_of("{UNKNOWN}", 1), context).style_applied);
+}
+
+TEST_F(StyledTable, PartFontsReplaceTheFontOfEarlierParts) {
+    theme.minor_font.latin = "Minor Sans";
+    TableStyle fonts;
+    TableStylePart whole, header;
+    whole.text.font = FontRef{"minor", std::nullopt};
+    header.text.typefaces = ThemeFonts{"Georgia", std::nullopt, std::nullopt};
+    fonts.parts[static_cast<std::size_t>(TablePart::WholeTable)] = whole;
+    fonts.parts[static_cast<std::size_t>(TablePart::FirstRow)] = header;
+    deck_styles["{FONTS}"] = fonts;
+    TableShape shape = table_of("{FONTS}", 2);
+    shape.table.first_row = true;
+    const ResolvedTable table = resolve_table(shape, context);
+    EXPECT_EQ(table.rows[0].cells[0].paragraphs.at(0).runs.at(0).latin, "Georgia");
+    EXPECT_EQ(table.rows[1].cells[0].paragraphs.at(0).runs.at(0).latin, "Minor Sans");
 }
 
 }  // namespace

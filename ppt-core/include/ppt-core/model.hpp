@@ -548,12 +548,21 @@ using TableStyleLine = std::variant<Line, StyleRef>;
 // theme's fill styles (fillRef).
 using TableStyleFill = std::variant<Fill, StyleRef>;
 
+// Typefaces by script: Latin, East Asian and complex.
+struct ThemeFonts {
+    std::optional<std::string> latin;
+    std::optional<std::string> ea;
+    std::optional<std::string> cs;
+    friend bool operator==(const ThemeFonts&, const ThemeFonts&) = default;
+};
+
 // tcTxStyle.
 struct TableStyleText {
     std::optional<bool> bold;
     std::optional<bool> italic;
     std::optional<Color> color;
     std::optional<FontRef> font;  // fontRef: a typeface and a colour to fall back on
+    std::optional<ThemeFonts> typefaces;  // a:font, which stands instead of a fontRef
     friend bool operator==(const TableStyleText&, const TableStyleText&) = default;
 };
 
@@ -614,13 +623,6 @@ struct ReferenceBackground {
 };
 using Background =
     std::variant<BackgroundNotSet, NoBackground, FillBackground, PictureBackground, ReferenceBackground>;
-
-struct ThemeFonts {
-    std::optional<std::string> latin;
-    std::optional<std::string> ea;
-    std::optional<std::string> cs;
-    friend bool operator==(const ThemeFonts&, const ThemeFonts&) = default;
-};
 
 struct Theme {
     // dk1, lt1, dk2, lt2, accent1 to accent6, hlink, folHlink.
