@@ -61,6 +61,16 @@ def test_gradient_line_runs_from_its_first_colour_to_its_last(tmp_path):
     assert near(colour_at_pt(page, 252, 300), WHITE), "nothing past the line's width"
 
 
+def test_arrowheads_take_the_lines_gradient(tmp_path):
+    ln = (f'<a:ln w="{12 * EMU_PER_POINT}"><a:gradFill>{RED_TO_BLUE}<a:lin ang="0" scaled="0"/></a:gradFill>'
+          '<a:headEnd type="triangle"/><a:tailEnd type="arrow"/></a:ln>')
+    drawn = connector((914400, 3657600, 4572000, 0), ln=ln)  # from 72 pt to 432 pt along y = 288 pt
+    page = first_page(export(build_deck([SlideDef(layout=None, shapes=[drawn])]), tmp_path / "deck.pdf"), DPI)
+    # Inside each head, off the line's own width: red at the start, blue at the end.
+    head, tail = colour_at_pt(page, 82, 290), colour_at_pt(page, 424, 296)
+    assert near(head, RED) and near(tail, BLUE), (head, tail)
+
+
 def _bordered_table() -> str:
     # A 6 pt dashed top border: dashes 4 and gaps 3 widths long.
     border = ('<a:lnT w="76200"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill><a:prstDash val="dash"/></a:lnT>'

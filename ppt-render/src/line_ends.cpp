@@ -180,15 +180,16 @@ std::optional<typeset::draw::Path> mark(const End& end, const LineEndStyle& styl
     }
     if (open_arrow) {
         typeset::PathStroke pen = stroke;
-        // Heads are drawn as one line in the flat colour, whatever the line's bands or paint.
+        // Heads are drawn as one line whatever the line's bands, in its
+        // gradient where it has one.
         pen.dash.clear();
         pen.bands.clear();
-        pen.paint.reset();
         pen.join = 0;
         path.stroke = pen;
     } else {
         path.segments.emplace_back(seg::Close{});
-        path.fill = typeset::PathFill{stroke.color, stroke.opacity, typeset::FillRule::NonZero};
+        path.fill = typeset::PathFill{stroke.color, stroke.opacity, typeset::FillRule::NonZero, std::nullopt};
+        if (stroke.paint) path.fill->paint = *stroke.paint;
     }
     return path;
 }
