@@ -277,6 +277,9 @@ def test_interrupt_stops_after_the_decks_in_flight(tmp_path: Path) -> None:
          "--report", str(report)],
         stderr=subprocess.PIPE,
         text=True,
+        # A suite started in the background inherits an ignored interrupt,
+        # which Python would then keep ignoring.
+        preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL),
     )
     deadline = time.monotonic() + 60
     while (not report.exists() or not report.read_text()) and time.monotonic() < deadline:
