@@ -30,20 +30,38 @@ void reduce_line_spacing(std::vector<typeset::ParagraphBlock>& paragraphs, std::
     }
 }
 
+// The box of the same centre with its width and height swapped.
+PlacedBox turned_quarter(const PlacedBox& box) {
+    const double cx = (box.x0 + box.x1) / 2.0, cy = (box.y0 + box.y1) / 2.0;
+    const double half_w = box.height() / 2.0, half_h = box.width() / 2.0;
+    return {cx - half_w, cy - half_h, cx + half_w, cy + half_h};
+}
+
 }  // namespace
 
 void render_text_body(typeset::DocumentContext& context, RenderState& state, const Transform& transform,
                       const ResolvedBody& body, const Placement& placement, Items& items,
                       const std::optional<ResolvedShadow>& shape_shadow) {
     if (!transform.frame) return;
-    if (body.vertical != VerticalText::Horizontal && !state.vertical_text_reported) {
-        state.degradations.push_back(
-            {typeset::degrade::FeatureDegraded{"vertical-text", "纵排文字(bodyPr@vert)v1 水平降级"}});
+    const bool stacked = body.vertical == VerticalText::EastAsianVertical ||
+                         body.vertical == VerticalText::MongolianVertical ||
+                         body.vertical == VerticalText::WordArtVertical;
+    if (stacked && !state.vertical_text_reported) {
+        state.degradations.push_back({typeset::degrade::FeatureDegraded{
+            "vertical-text", "竖排堆叠文字(eaVert/mongolianVert/wordArtVert)按 vert 整体旋转绘制"}});
         state.vertical_text_reported = true;
     }
 
-    const PlacedBox inner = inset_box(placed_box(*transform.frame, placement),
-                                      {body.inset_left, body.inset_top, body.inset_right, body.inset_bottom});
+    // Vertical text is laid out in the frame turned a quarter: its lines run
+    // down the shape (up it for vert270), the first one at the right, and
+    // its insets are the turned text's own.
+    const double quarter = body.vertical == VerticalText::Horizontal  ? 0.0
+                           : body.vertical == VerticalText::Vertical270 ? 270.0
+                                                                         : 90.0;
+    PlacedBox outer = placed_box(*transform.frame, placement);
+    if (quarter != 0.0) outer = turned_quarter(outer);
+    const PlacedBox inner =
+        inset_box(outer, {body.inset_left, body.inset_top, body.inset_right, body.inset_bottom});
     report_dropped_tab_stops(state, body.paragraphs);
     if (body.columns > max_columns) report_feature_once(state, "text-columns", "numCol 栏数过多;按 16 栏排版");
 
@@ -59,7 +77,7 @@ void render_text_body(typeset::DocumentContext& context, RenderState& state, con
     frame.anchor = frame_anchor(body.anchor);
     frame.center_block = body.anchor_ctr;
     // The text turns with its shape, and by its own angle on top.
-    frame.rotation = (static_cast<double>(transform.rotation) + body.rotation) / angle_units_per_degree;
+    frame.rotation = (static_cast<double>(transform.rotation) + body.rotation) / angle_units_per_degree + quarter;
     frame.columns = static_cast<std::uint32_t>(std::clamp(body.columns, 1, max_columns));
     // Like the insets, the gap is page points whatever the placement's scale.
     frame.column_gap = static_cast<double>(body.column_spacing) / emu_per_point;

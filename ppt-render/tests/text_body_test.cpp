@@ -109,19 +109,34 @@ TEST_F(TextBody, FrameTakesAnchorWrapRotationAndColumns) {
     EXPECT_TRUE(std::holds_alternative<typeset::draw::Group>(items.front().value));
 }
 
-TEST_F(TextBody, VerticalTextIsReportedOncePerExport) {
-    ResolvedBody vertical = hello_body();
-    vertical.vertical = VerticalText::Vertical;
-    const Items first = render(frame_pt(0, 0, 200, 100), vertical);
-    const Items second = render(frame_pt(0, 0, 200, 100), vertical);
-
-    ASSERT_EQ(state.degradations.size(), 1u);
-    EXPECT_EQ(state.degradations.front(),
-              (typeset::Degradation{typeset::degrade::FeatureDegraded{"vertical-text", "纵排文字(bodyPr@vert)v1 水平降级"}}));
-    EXPECT_TRUE(state.vertical_text_reported);
-    // Still drawn, horizontally.
-    EXPECT_EQ(first, render(frame_pt(0, 0, 200, 100), hello_body()));
-    EXPECT_EQ(first, second);
+TEST_F(TextBody, VerticalTextIsLaidOutInTheFrameTurnedAQuarter) {
+    const struct {
+        VerticalText vertical;
+        double degrees;
+        bool reported;
+    } cases[] = {
+        {VerticalText::Vertical, 90.0, false},
+        {VerticalText::Vertical270, 270.0, false},
+        {VerticalText::EastAsianVertical, 90.0, true},  // stacking not drawn: turned as vert
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        state = RenderState{};
+        ResolvedBody vertical = without_insets(hello_body());
+        vertical.vertical = c.vertical;
+        // A frame 200 pt wide and 100 pt high lays its lines out 100 pt long,
+        // about the same centre.
+        typeset::TextFrame frame;
+        frame.paragraphs = blocks(vertical);
+        frame.x0 = 50;
+        frame.y0 = -50;
+        frame.x1 = 150;
+        frame.y1 = 150;
+        frame.rotation = c.degrees;
+        EXPECT_EQ(render(frame_pt(0, 0, 200, 100), vertical), typeset::layout_frame(context(), frame));
+        EXPECT_EQ(state.vertical_text_reported, c.reported);
+        EXPECT_EQ(state.degradations.size(), c.reported ? 1u : 0u);
+    }
 }
 
 TEST_F(TextBody, ShapeWithoutFrameDrawsNothing) {
