@@ -238,8 +238,8 @@ PatternFill read_pattern(XmlReader& reader) {
     return pattern;
 }
 
-// The relationship id of a blipFill's blip (empty when there is none) and
-// whether it tiles.
+// An l, t, r, b rectangle of insets (srcRect, fillRect), 1000ths of a
+// percent.
 std::array<std::int32_t, 4> read_insets(const XmlReader& reader) {
     return {i32_attribute(reader, "l"), i32_attribute(reader, "t"), i32_attribute(reader, "r"),
             i32_attribute(reader, "b")};

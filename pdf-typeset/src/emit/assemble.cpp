@@ -136,15 +136,10 @@ private:
         };
         if (path.fill) add_opacity({clamp_opacity(path.fill->opacity), 1.0});
         add_opacity(masked_stroke_pair(*path.stroke));
-        PaintRecipes& recipes = usage_.paints;
         const std::string key = use->mask.key();
         page.stroke_masks.insert(key);
-        recipes.stroke_masks.try_emplace(key, use->mask);
-        if (use->shading) {
-            const std::string shading_key = use->shading->key();
-            page.shadings.insert(shading_key);
-            recipes.shadings.try_emplace(shading_key, *use->shading);
-        }
+        usage_.paints.stroke_masks.try_emplace(key, use->mask);
+        if (use->shading) record(PaintUse{use->shading, std::nullopt, std::nullopt, use->place}, page);
         return true;
     }
 
@@ -262,34 +257,41 @@ Dictionary resources_of(const PageUsage& used, const ResourceRefs& refs) {
     return resources;
 }
 
+// Writes each recipe of one kind through `write`, numbering them in key
+// order and keeping their references.
+template <class Recipe, class Write>
+pdf::Result<void> add_each(const std::map<std::string, Recipe>& recipes, Write write,
+                           std::map<std::string, std::uint32_t>& numbers, std::map<std::string, Reference>& refs) {
+    for (const auto& [key, recipe] : recipes) {
+        const auto ref = write(recipe);
+        if (!ref) return std::unexpected(ref.error());
+        numbers.emplace(key, static_cast<std::uint32_t>(refs.size()));
+        refs.emplace(key, *ref);
+    }
+    return {};
+}
+
 // Writes every paint resource once, numbered in key order.
 pdf::Result<void> add_paints(pdf::Document& document, const PaintRecipes& recipes, ResourceRefs& refs) {
     PaintObjects objects(document);
-    for (const auto& [key, recipe] : recipes.shadings) {
-        const auto ref = objects.shading(recipe);
-        if (!ref) return std::unexpected(ref.error());
-        refs.paint_numbers.shadings.emplace(key, static_cast<std::uint32_t>(refs.shadings.size()));
-        refs.shadings.emplace(key, *ref);
+    PaintNumbers& numbers = refs.paint_numbers;
+    auto made = add_each(
+        recipes.shadings, [&](const ShadingRecipe& r) { return objects.shading(r); }, numbers.shadings, refs.shadings);
+    if (made) {
+        made = add_each(
+            recipes.masks, [&](const MaskRecipe& r) { return objects.mask_state(r); }, numbers.masks, refs.masks);
     }
-    for (const auto& [key, recipe] : recipes.masks) {
-        const auto ref = objects.mask_state(recipe);
-        if (!ref) return std::unexpected(ref.error());
-        refs.paint_numbers.masks.emplace(key, static_cast<std::uint32_t>(refs.masks.size()));
-        refs.masks.emplace(key, *ref);
+    if (made) {
+        made = add_each(
+            recipes.stroke_masks, [&](const StrokeMaskRecipe& r) { return objects.stroke_mask_state(r); },
+            numbers.stroke_masks, refs.stroke_masks);
     }
-    for (const auto& [key, recipe] : recipes.stroke_masks) {
-        const auto ref = objects.stroke_mask_state(recipe);
-        if (!ref) return std::unexpected(ref.error());
-        refs.paint_numbers.stroke_masks.emplace(key, static_cast<std::uint32_t>(refs.stroke_masks.size()));
-        refs.stroke_masks.emplace(key, *ref);
+    if (made) {
+        made = add_each(
+            recipes.patterns, [&](const PatternRecipe& r) { return objects.pattern(r); }, numbers.patterns,
+            refs.patterns);
     }
-    for (const auto& [key, recipe] : recipes.patterns) {
-        const auto ref = objects.pattern(recipe);
-        if (!ref) return std::unexpected(ref.error());
-        refs.paint_numbers.patterns.emplace(key, static_cast<std::uint32_t>(refs.patterns.size()));
-        refs.patterns.emplace(key, *ref);
-    }
-    return {};
+    return made;
 }
 
 pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<const UsedFont> fonts,

@@ -65,9 +65,7 @@ private:
         glyphs(text, shading.has_value());
         if (shading) {
             if (mask) name("SM", *mask, "gs");
-            for (const double value : use->place) numbers({value});
-            op("cm");
-            name("Sh", *shading, "sh");
+            shade(use->place, *shading);
         }
         if (own_state) op("Q");
     }
@@ -196,6 +194,12 @@ private:
         out_ += ' ';
         op(operation);
     }
+    // The shading laid out by `place` over whatever the clip leaves.
+    void shade(const std::array<double, 6>& place, std::uint32_t shading) {
+        for (const double value : place) numbers({value});
+        op("cm");
+        name("Sh", shading, "sh");
+    }
     // A shading fills the path through a clip: `sh` paints in the current
     // space, so the shading turns with any group around it.
     bool shaded_fill(const draw::Path& path, const PaintUse& use) {
@@ -207,9 +211,7 @@ private:
         segments(path.segments);
         op(path.fill->rule == FillRule::EvenOdd ? "W* n" : "W n");
         if (mask) name("SM", *mask, "gs");
-        for (const double value : use.place) numbers({value});
-        op("cm");
-        name("Sh", *shading, "sh");
+        shade(use.place, *shading);
         op("Q");
         return true;
     }
@@ -231,9 +233,7 @@ private:
         numbers({box[0], box[1], box[2] - box[0], box[3] - box[1]});
         if (shading) {
             op("re W n");
-            for (const double value : use->place) numbers({value});
-            op("cm");
-            name("Sh", *shading, "sh");
+            shade(use->place, *shading);
         } else {
             op("re f");
         }
