@@ -14,7 +14,7 @@ as_root() {
 # Arguments name extra packages, e.g. the peers only the tests compare with.
 install_system_packages() {
     local packages=("$@" g++ pkg-config libzip-dev libdeflate-dev zlib1g-dev libgtest-dev qpdf poppler-utils
-        libfontconfig-dev libfreetype-dev libutf8proc-dev
+        libfontconfig-dev libfreetype-dev libutf8proc-dev libharfbuzz-dev libfribidi-dev libunibreak-dev
         fonts-liberation2 fonts-noto-core fonts-noto-cjk fonts-crosextra-carlito fonts-crosextra-caladea
         fonts-urw-base35
         libpng-dev libjpeg-dev libgif-dev libtiff-dev libwebp-dev)
