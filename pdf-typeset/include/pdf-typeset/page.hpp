@@ -118,6 +118,16 @@ struct TextPaint {
     friend bool operator==(const TextPaint&, const TextPaint&) = default;
 };
 
+// One glyph placed by the shaper.
+struct PlacedGlyph {
+    std::uint32_t id = 0;        // glyph id in the Text's font
+    double advance = 0.0;        // points the pen moves right after the glyph (letter spacing included)
+    double x_offset = 0.0;       // points from the pen position, right
+    double y_offset = 0.0;       // points from the pen position, up
+    std::uint32_t cluster = 0;   // byte offset in Text::text of the first character the glyph stands for
+    friend bool operator==(const PlacedGlyph&, const PlacedGlyph&) = default;
+};
+
 struct DrawItem;
 
 namespace draw {
@@ -131,6 +141,13 @@ struct Text {
     double char_spacing = 0.0;  // points added after every glyph
     double opacity = 1.0;
     std::optional<TextPaint> paint;  // drawn instead of `color` when it can be laid out
+    // Shaped text: the glyphs in drawing order (left to right); empty means
+    // `text` is drawn through the font's character map. When present, `text`
+    // is the logical text they stand for, in reading order, which readers get
+    // back (ToUnicode, or an ActualText span when glyphs and characters don't
+    // correspond one to one in order). `x` is then the pen's start at the left
+    // of the first glyph, and char_spacing is already inside the advances.
+    std::vector<PlacedGlyph> glyphs;
     friend bool operator==(const Text&, const Text&) = default;
 };
 struct FillRect {
