@@ -15,7 +15,12 @@ pdftoppm in grey and scores every page pair with SSIM.  The corpora
   picture and pattern fills, PNGs with alpha, pictures cut to a shape, the
   built-in table styles and shadows; with it, a deck of two slides of 1,000
   presets each, timed apart;
-* all: both.
+* objects (make_real_decks.py --objects): charts written by python-pptx
+  (bar, line, pie, area, scatter, radar, bubble, a combination), SmartArt
+  with and without its drawing part, OLE objects with EMF previews, EMF and
+  WMF clip art, Arabic and Hebrew right to left, Hindi, Thai, Latin
+  ligatures and kerning, vertical Latin and CJK text;
+* all: every corpus.
 
 It prints:
 
@@ -41,7 +46,7 @@ LibreOffice leaves hidden slides out of its PDF; pages are matched to slides
 through the corpus manifest, and a hidden slide is only reported as drawn or
 not.  A deck we fail to export scores 0 on each of its pages.
 
-Usage: python bench/bench_fidelity.py [--corpus templates|shapes|all] [--dpi 40] [--supersample 1] [--worst 12]
+Usage: python bench/bench_fidelity.py [--corpus templates|shapes|objects|all] [--dpi 40] [--supersample 1] [--worst 12]
                                       [--sheet PNG] [--json FILE] [--baseline FILE] [--repeat 3] [--decks GLOB]
                                       [--keep DIR] [--cache-dir DIR]
 """
@@ -66,7 +71,7 @@ sys.path.insert(0, str(ROOT / "bench"))
 sys.path.insert(0, str(ROOT / "tests"))
 
 from bench_pdf_export import Soffice  # noqa: E402
-from make_real_decks import ensure_fidelity_decks, ensure_shapes_decks  # noqa: E402
+from make_real_decks import ensure_fidelity_decks, ensure_objects_decks, ensure_shapes_decks  # noqa: E402
 from raster_compare import rasterise, ssim  # noqa: E402
 
 GOOD = 0.90              # a page at or above this looks like LibreOffice's
@@ -74,7 +79,7 @@ GLYPH_LIMIT_PT = 200.0   # no slide text is drawn this large
 LINE_LIMIT_PT = 50.0     # nor any stroke this wide
 NONE_ROW = "(none of these)"
 ALL_ROW = "(all pages)"
-CORPORA = {"templates": ensure_fidelity_decks, "shapes": ensure_shapes_decks}
+CORPORA = {"templates": ensure_fidelity_decks, "shapes": ensure_shapes_decks, "objects": ensure_objects_decks}
 
 
 @dataclass

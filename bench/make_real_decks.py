@@ -22,15 +22,19 @@ constructs each slide carries.  With --shapes it generates the
 shapes-and-paints corpus (real_decks/shapes_plan.py: preset and custom
 geometry, connectors, gradients, picture and pattern fills, transparent
 pictures, table styles, shadows), with its manifest and a deck of 1,000
-preset shapes a slide for timing.  bench_fidelity.py compares our PDF export
-of either with LibreOffice's.
+preset shapes a slide for timing.  With --objects it generates the objects
+corpus (real_decks/objects_plan.py: charts written by python-pptx, SmartArt,
+OLE objects, EMF and WMF clip art, right-to-left and complex scripts,
+vertical text), with its manifest.  bench_fidelity.py compares our PDF
+export of any of them with LibreOffice's; bench_objects.py times the
+objects corpus's kinds of slide and its stress decks.
 
 Everything is generated locally from the plans in real_decks/plan.py, the
 same on every run.  Decks are written to bench/.decks/real-r<revision>
 (ignored by git; DECKFORGE_BENCH_CACHE or --cache-dir choose another folder)
 and reused while they exist.
 
-Usage: python bench/make_real_decks.py [--cache-dir DIR] [--list] [--fidelity | --shapes]
+Usage: python bench/make_real_decks.py [--cache-dir DIR] [--list] [--fidelity | --shapes | --objects]
 """
 
 from __future__ import annotations
@@ -47,7 +51,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from make_decks import default_cache_dir  # noqa: E402
-from real_decks import fidelity_deck, impress, office_deck, python_pptx_decks, shapes_deck, shapes_plan  # noqa: E402
+from real_decks import fidelity_deck, impress, objects_deck, objects_plan, office_deck, python_pptx_decks  # noqa: E402
+from real_decks import shapes_deck, shapes_plan  # noqa: E402
 from real_decks.content import slide_contents  # noqa: E402
 from real_decks.fidelity_plan import CONSTRUCTS, constructs  # noqa: E402
 from real_decks.fidelity_plan import corpus as fidelity_corpus  # noqa: E402
@@ -57,6 +62,7 @@ from real_decks.plan import IMPRESS, OFFICE, PYTHON_PPTX, DeckPlan, corpus  # no
 CORPUS_REVISION = 3
 FIDELITY_REVISION = 1
 SHAPES_REVISION = 1
+OBJECTS_REVISION = 1
 
 BUILDERS = {OFFICE: office_deck.build, PYTHON_PPTX: python_pptx_decks.build}
 
@@ -131,6 +137,10 @@ def shapes_dir(cache_dir: Path | None = None) -> Path:
     return (cache_dir or default_cache_dir()) / f"shapes-r{SHAPES_REVISION}"
 
 
+def objects_dir(cache_dir: Path | None = None) -> Path:
+    return (cache_dir or default_cache_dir()) / f"objects-r{OBJECTS_REVISION}"
+
+
 def _generate(folder: Path, plans: list, build, log) -> list[Path]:
     """The plans' decks in `folder`, building the missing ones (through a
     partial file, so that an interrupted run leaves no half deck behind)."""
@@ -194,6 +204,33 @@ def ensure_shapes_decks(cache_dir: Path | None = None, log=print) -> tuple[Path,
                    "shapes_per_slide": shapes_plan.STRESS_SHAPES}})
 
 
+def _objects_entry(plan, path: Path) -> dict:
+    return {"name": plan.name, "file": path.name, "family": plan.theme.name, "size": list(plan.size),
+            "slides": [{"number": number, "kind": slide.kind,
+                        "layout": objects_deck.LAYOUTS[objects_deck.layout_of(slide)].name, "hidden": False,
+                        "constructs": list(slide.constructs)} for number, slide in enumerate(plan.slides, start=1)]}
+
+
+def ensure_objects_decks(cache_dir: Path | None = None, log=print) -> tuple[Path, dict]:
+    """The objects corpus's folder and manifest, shaped as the
+    template-fidelity one's."""
+    folder = objects_dir(cache_dir)
+    plans = objects_plan.corpus()
+    paths = _generate(folder, plans, objects_deck.build, log)
+    decks = [_objects_entry(plan, path) for plan, path in zip(plans, paths)]
+    return folder, _write_manifest(folder, {"revision": OBJECTS_REVISION, "constructs": objects_plan.CONSTRUCTS,
+                                            "decks": decks})
+
+
+def ensure_objects_timing_decks(slides: int, cache_dir: Path | None = None, log=print) -> dict[str, Path]:
+    """The objects corpus's timing decks, by name: the stress decks (a chart
+    of 10,000 points, an EMF of 10^6 records) and, per kind of slide, a deck
+    of one slide and one of `slides`."""
+    plans = objects_plan.stress_plans() + objects_plan.speed_plans(slides)
+    paths = _generate(objects_dir(cache_dir) / "timing", plans, objects_deck.build, log)
+    return {plan.name: path for plan, path in zip(plans, paths)}
+
+
 def fidelity_summary(manifest: dict) -> str:
     slides = [slide for deck in manifest["decks"] for slide in deck["slides"]]
     shown = [slide for slide in slides if not slide["hidden"]]
@@ -235,9 +272,12 @@ def main(argv=None) -> int:
     corpora = parser.add_mutually_exclusive_group()
     corpora.add_argument("--fidelity", action="store_true", help="generate the template-fidelity corpus instead")
     corpora.add_argument("--shapes", action="store_true", help="generate the shapes-and-paints corpus instead")
+    corpora.add_argument("--objects", action="store_true", help="generate the objects corpus instead")
     args = parser.parse_args(argv)
-    if args.fidelity or args.shapes:
-        folder, manifest = (ensure_fidelity_decks if args.fidelity else ensure_shapes_decks)(args.cache_dir)
+    if args.fidelity or args.shapes or args.objects:
+        ensure = (ensure_fidelity_decks if args.fidelity else ensure_shapes_decks if args.shapes
+                  else ensure_objects_decks)
+        folder, manifest = ensure(args.cache_dir)
         if args.list:
             for deck in manifest["decks"]:
                 for slide in deck["slides"]:
