@@ -179,9 +179,9 @@ TEST(EmitPdf, ImagesOnlyWhenUsed) {
 }
 
 TEST(ToUnicode, BlocksAndSurrogates) {
-    GlyphUse use;
-    for (std::uint16_t g = 1; g <= 150; ++g) use[g] = U'a';
-    use[200] = U'\U0001F600';
+    GlyphTexts use;
+    for (std::uint16_t g = 1; g <= 150; ++g) use[g] = U"a";
+    use[200] = U"\U0001F600";
     const std::string cmap = to_unicode_cmap(use);
     EXPECT_NE(cmap.find("100 beginbfchar\n<0001> <0061>\n"), std::string::npos);
     EXPECT_NE(cmap.find("51 beginbfchar\n"), std::string::npos);

@@ -12,7 +12,10 @@
 //    "images": ["file.png", ...],
 //    "pages": [{"width": 960, "height": 540, "items": [ITEM, ...]}]}
 // Items, by "kind": "text" (text, family, bold, italic, size, color, x, y;
-// each character drawn in the face that covers it), "frame" (x0, y0, x1, y1,
+// each character drawn in the face that covers it), "glyphs" (a shaped run:
+// text, family, bold, italic, size, color, x, y, char_spacing, opacity and
+// "glyphs" as [id, advance, x_offset, y_offset, cluster] lists in drawing
+// order, all drawn in the family's face), "frame" (x0, y0, x1, y1,
 // anchor, rotation, wrap, font_scale, paragraphs with runs), "fill_rect",
 // "stroke_rect", "line", "fill_circle", "image" (an index into "images"),
 // "path" (segments such as ["M", x, y], ["L", x, y], ["C", six numbers],
@@ -148,6 +151,32 @@ private:
         if (current) out.push_back(std::move(*current));
     }
 
+    // A shaped run as a shaper would hand it over: glyph ids of the
+    // family's face, placed in points.
+    void glyphs(const JsonValue& item, std::vector<DrawItem>& out) {
+        const TextRun run = text_run(item);
+        const ResolvedFace face = context_.resolve_family(run.family, run.bold, run.italic);
+        draw::Text drawn{.text = run.text,
+                         .font = context_.use_face(face.face),
+                         .size = run.size,
+                         .color = run.color,
+                         .x = item.number("x", 0.0),
+                         .y = item.number("y", 0.0),
+                         .char_spacing = item.number("char_spacing", 0.0),
+                         .opacity = item.number("opacity", 1.0)};
+        if (const JsonArray* list = item.array("glyphs")) {
+            for (const auto& entry : *list) {
+                const auto* g = std::get_if<JsonArray>(&entry.value);
+                if (!g) continue;
+                const auto whole = [&](std::size_t i) {
+                    return static_cast<std::uint32_t>(std::clamp(element(*g, i), 0.0, 4294967295.0));
+                };
+                drawn.glyphs.push_back({whole(0), element(*g, 1), element(*g, 2), element(*g, 3), whole(4)});
+            }
+        }
+        out.push_back(std::move(drawn));
+    }
+
     void frame(const JsonValue& item, std::vector<DrawItem>& out) {
         TextFrame frame;
         frame.x0 = item.number("x0", 0.0);
@@ -184,6 +213,8 @@ private:
         const auto n = [&](std::string_view key) { return item.number(key, 0.0); };
         if (kind == "text") {
             text(item, out);
+        } else if (kind == "glyphs") {
+            glyphs(item, out);
         } else if (kind == "frame") {
             frame(item, out);
         } else if (kind == "fill_rect") {

@@ -10,7 +10,9 @@
 
 namespace deckforge::edit {
 
-// Glyph id -> the character it stands for, in ascending glyph id.
+// Glyph id -> the character it stands for, in ascending glyph id. A glyph
+// reached only through shaping (a ligature, a contextual form) stands for
+// 0: it keeps its outline but gets no entry in the subset's cmap.
 using GlyphUse = std::map<std::uint16_t, char32_t>;
 
 enum class OutlineFormat : std::uint8_t {

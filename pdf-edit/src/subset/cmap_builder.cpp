@@ -84,7 +84,9 @@ std::string format12(const std::map<char32_t, std::uint16_t>& mapping) {
 std::string build_cmap(const GlyphUse& use) {
     std::map<char32_t, std::uint16_t> mapping;
     // Ascending glyph ids: when two glyphs carry one character the later id wins.
-    for (const auto& [glyph, ch] : use) mapping[ch] = glyph;
+    for (const auto& [glyph, ch] : use) {
+        if (ch != 0) mapping[ch] = glyph;
+    }
     bool truncated = false;
     const std::string bmp = format4(mapping, truncated);
     const bool astral = truncated || (!mapping.empty() && mapping.rbegin()->first > kLastBmp);

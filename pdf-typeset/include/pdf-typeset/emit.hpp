@@ -19,6 +19,18 @@ namespace deckforge::typeset {
 
 using edit::GlyphUse;
 
+// Glyph id -> the text it reads as, which the font's ToUnicode map gives
+// back: one character for most glyphs, several for a ligature.
+using GlyphTexts = std::map<std::uint16_t, std::u32string>;
+
+// What the pages draw with one font: the glyphs its subset keeps, each with
+// the character the subset's cmap maps to it (0 for a glyph that shaping
+// reached without a character of its own), and what each glyph reads as.
+struct FontUse {
+    GlyphUse glyphs;
+    GlyphTexts texts;
+};
+
 // The number form of content streams: integers bare, otherwise at most four
 // decimals with trailing zeros removed; not finite gives "0".
 std::string format_number(double x);
@@ -40,17 +52,20 @@ struct PaintNumbers {
 };
 
 // The content stream of one page. A paint missing from `paints` is drawn
-// in its flat colour.
+// in its flat colour. `font_uses` (per font, as embedded) tells which
+// shaped runs read back wrongly through ToUnicode alone and so carry their
+// text in an ActualText span; without them every shaped run that is not
+// one glyph per character in reading order does.
 std::string emit_page_content(const std::vector<DrawItem>& items, double page_height,
                               std::span<const UsedFont> fonts, const OpacityStates& opacity_states,
-                              const PaintNumbers& paints = {});
+                              const PaintNumbers& paints = {}, std::span<const FontUse> font_uses = {});
 
 // Adds the five objects of one embedded font and returns the Type0
 // dictionary's reference.
-pdf::Result<pdf::Reference> embed_font(const UsedFont& font, pdf::Document& document, const GlyphUse& use);
+pdf::Result<pdf::Reference> embed_font(const UsedFont& font, pdf::Document& document, const FontUse& use);
 
-// The ToUnicode character map text for a glyph use.
-std::string to_unicode_cmap(const GlyphUse& use);
+// The ToUnicode character map text.
+std::string to_unicode_cmap(const GlyphTexts& texts);
 
 // The whole document. When given, `timings` gains the time spent subsetting
 // fonts, encoding images and everything else (content streams and saving).

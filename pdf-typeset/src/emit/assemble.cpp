@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-#include "utf8.hpp"
+#include "emit/glyph_readings.hpp"
 #include "emit/opacity.hpp"
 #include "emit/paint_objects.hpp"
 #include "emit/pdf_names.hpp"
@@ -59,7 +59,7 @@ struct Usage {
     std::vector<PageUsage> pages;
     std::vector<PageUsage> forms;
     PaintRecipes paints;
-    std::vector<GlyphUse> glyphs;  // per font
+    std::vector<FontUse> font_uses;  // per font
     std::vector<bool> font_used;
 };
 
@@ -75,12 +75,7 @@ public:
                 if (text->font >= fonts_.size()) continue;
                 page.fonts.insert(text->font);
                 usage_.font_used[text->font] = true;
-                GlyphUse& use = usage_.glyphs[text->font];
-                for (std::size_t pos = 0; pos < text->text.size();) {
-                    const char32_t character = next_code_point(text->text, pos);
-                    // The character met last wins for a shared glyph.
-                    use[glyph_for(fonts_[text->font], character)] = character;
-                }
+                record_glyphs(*text, fonts_[text->font], usage_.font_uses[text->font]);
                 if (const auto pair = opacity_pair(*text); !is_opaque(pair)) page.opacity.insert(opacity_key(pair));
                 if (text->paint) record(text_paint_use(*text->paint, page_height), page);
             } else if (const auto* image = std::get_if<draw::Image>(&item.value)) {
@@ -300,7 +295,7 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
     Usage usage;
     usage.pages.resize(pages.size());
     usage.forms.resize(forms.size());
-    usage.glyphs.resize(fonts.size());
+    usage.font_uses.resize(fonts.size());
     usage.font_used.assign(fonts.size(), false);
     UsageWalker walker(usage, fonts, images.size(), forms.size());
     for (std::size_t i = 0; i < pages.size(); ++i) walker.walk(pages[i].items, usage.pages[i], page_dimension(pages[i].height));
@@ -319,7 +314,7 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
         PhaseTimer timer(spent.subsetting);
         for (std::uint32_t i = 0; i < fonts.size(); ++i) {
             if (!usage.font_used[i]) continue;
-            const auto ref = embed_font(fonts[i], *document, usage.glyphs[i]);
+            const auto ref = embed_font(fonts[i], *document, usage.font_uses[i]);
             if (!ref) return std::unexpected(ref.error());
             font_refs.emplace(i, *ref);
         }
@@ -377,7 +372,8 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
         dict.set("BBox", Array{Object(0.0), Object(0.0), Object(page_dimension(form.page_width)), Object(height)});
         dict.set("Resources", resources_of(usage.forms[index], refs));
         const auto ref = document->add_object(
-            pdf::Stream{std::move(dict), emit_page_content(without_forms(form.items), height, fonts, state_numbers, refs.paint_numbers)});
+            pdf::Stream{std::move(dict), emit_page_content(without_forms(form.items), height, fonts, state_numbers,
+                                                           refs.paint_numbers, usage.font_uses)});
         if (!ref) return std::unexpected(ref.error());
         refs.forms.emplace(index, *ref);
     }
@@ -388,7 +384,7 @@ pdf::Result<std::string> assemble(const std::vector<DrawPage>& pages, std::span<
         const double width = page_dimension(page.width);
         const double height = page_dimension(page.height);
         const auto content = document->add_object(
-            pdf::Stream{Dictionary{}, emit_page_content(page.items, height, fonts, state_numbers, refs.paint_numbers)});
+            pdf::Stream{Dictionary{}, emit_page_content(page.items, height, fonts, state_numbers, refs.paint_numbers, usage.font_uses)});
         if (!content) return std::unexpected(content.error());
 
         Dictionary resources = resources_of(usage.pages[i], refs);

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "utf8.hpp"
+#include "emit/codes.hpp"
+#include "emit/glyph_readings.hpp"
+#include "emit/glyph_run.hpp"
 #include "emit/opacity.hpp"
 #include "emit/paint.hpp"
 #include "pdf-typeset/emit.hpp"
@@ -17,8 +20,8 @@ constexpr double kappa = 0.5522847498307935;
 class ContentWriter {
 public:
     ContentWriter(double page_height, std::span<const UsedFont> fonts, const OpacityStates& states,
-                  const PaintNumbers& paints)
-        : height_(page_height), fonts_(fonts), states_(states), paints_(paints) {}
+                  const PaintNumbers& paints, std::span<const FontUse> font_uses)
+        : height_(page_height), fonts_(fonts), states_(states), paints_(paints), font_uses_(font_uses) {}
 
     std::string take() { return std::move(out_); }
 
@@ -58,6 +61,10 @@ private:
         }
         const OpacityPair pair = opacity_pair(text);
         const bool own_state = shading || !is_opaque(pair);
+        // The span holds the whole item, so that a gradient's clip and
+        // shading stay inside it with the glyphs.
+        const bool spanned = !text.glyphs.empty() && !reads_back(text);
+        if (spanned) append_actual_text_begin(out_, actual_text(text));
         if (own_state) {
             op("q");
             opacity_state(pair);
@@ -68,6 +75,11 @@ private:
             shade(use->place, *shading);
         }
         if (own_state) op("Q");
+        if (spanned) op("EMC");
+    }
+    bool reads_back(const draw::Text& text) const {
+        const GlyphTexts* texts = text.font < font_uses_.size() ? &font_uses_[text.font].texts : nullptr;
+        return reads_back_through_glyphs(text, fonts_[text.font], texts);
     }
     void glyphs(const draw::Text& text, bool clip) {
         const UsedFont& font = fonts_[text.font];
@@ -77,8 +89,10 @@ private:
         out_ += ' ';
         numbers({text.size});
         op("Tf");
-        // Tc outlives ET, so a spaced text sets it back when done.
-        const bool spaced = text.char_spacing != 0.0 && std::isfinite(text.char_spacing);
+        // Tc outlives ET, so a spaced text sets it back when done. Shaped
+        // advances already hold the spacing.
+        const bool shaped = !text.glyphs.empty();
+        const bool spaced = !shaped && text.char_spacing != 0.0 && std::isfinite(text.char_spacing);
         if (spaced) {
             numbers({text.char_spacing});
             op("Tc");
@@ -91,14 +105,14 @@ private:
         out_ += "1 0 0 1 ";
         numbers({text.x, flip(text.y)});
         op("Tm");
-        out_ += '<';
-        static constexpr char hex[] = "0123456789ABCDEF";
-        for (std::size_t pos = 0; pos < text.text.size();) {
-            const std::uint16_t glyph = glyph_for(font, next_code_point(text.text, pos));
-            for (int shift = 12; shift >= 0; shift -= 4) out_ += hex[(glyph >> shift) & 0xF];
+        if (shaped) {
+            append_glyph_run(out_, text, font);
+        } else {
+            out_ += '<';
+            for (std::size_t pos = 0; pos < text.text.size();) append_hex4(out_, glyph_for(font, next_code_point(text.text, pos)));
+            out_ += "> ";
+            op("Tj");
         }
-        out_ += "> ";
-        op("Tj");
         if (spaced) op("0 Tc");
         op("ET");
     }
@@ -296,14 +310,16 @@ private:
     std::span<const UsedFont> fonts_;
     const OpacityStates& states_;
     const PaintNumbers& paints_;
+    std::span<const FontUse> font_uses_;
     std::string out_;
 };
 
 }  // namespace
 
 std::string emit_page_content(const std::vector<DrawItem>& items, double page_height, std::span<const UsedFont> fonts,
-                              const OpacityStates& opacity_states, const PaintNumbers& paints) {
-    ContentWriter writer(page_height, fonts, opacity_states, paints);
+                              const OpacityStates& opacity_states, const PaintNumbers& paints,
+                              std::span<const FontUse> font_uses) {
+    ContentWriter writer(page_height, fonts, opacity_states, paints, font_uses);
     writer.items(items);
     return writer.take();
 }

@@ -2,6 +2,7 @@
 // the glyph ids, with the font program (a subset when possible) and a
 // ToUnicode map so that text extraction gives back the characters drawn.
 #include "pdf-edit/subset.hpp"
+#include "emit/codes.hpp"
 #include "emit/pdf_names.hpp"
 #include "pdf-typeset/emit.hpp"
 
@@ -17,19 +18,18 @@ constexpr int flag_nonsymbolic = 32;
 constexpr int flag_italic = 64;
 // Glyph-use entries per bfchar block; PostScript limits a block to 100.
 constexpr std::size_t bfchar_block = 100;
+// A bfchar destination holds at most 512 bytes; a glyph standing for a
+// longer text keeps the characters that fit, as the run it is drawn in
+// carries its whole text in an ActualText span anyway.
+constexpr std::size_t max_destination_units = 256;
 
-void append_hex4(std::string& out, std::uint32_t value) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(value >> shift) & 0xF];
-}
-
-void append_utf16_hex(std::string& out, char32_t c) {
-    if (c >= 0x10000 && c <= 0x10FFFF) {
-        const std::uint32_t v = static_cast<std::uint32_t>(c) - 0x10000;
-        append_hex4(out, 0xD800 + (v >> 10));
-        append_hex4(out, 0xDC00 + (v & 0x3FF));
-    } else {
-        append_hex4(out, static_cast<std::uint32_t>(c) & 0xFFFF);
+void append_destination(std::string& out, const std::u32string& text) {
+    std::size_t units = 0;
+    for (const char32_t c : text) {
+        const Utf16Units code = utf16_units(c);
+        units += code.count;
+        if (units > max_destination_units) break;
+        for (std::size_t i = 0; i < code.count; ++i) append_hex4(out, code.units[i]);
     }
 }
 
@@ -78,7 +78,7 @@ Array width_array(const FontFile& file, const GlyphUse& use) {
 
 }  // namespace
 
-std::string to_unicode_cmap(const GlyphUse& use) {
+std::string to_unicode_cmap(const GlyphTexts& texts) {
     std::string out =
         "/CIDInit /ProcSet findresource begin\n"
         "12 dict begin\n"
@@ -89,17 +89,22 @@ std::string to_unicode_cmap(const GlyphUse& use) {
         "1 begincodespacerange\n"
         "<0000> <FFFF>\n"
         "endcodespacerange\n";
-    auto entry = use.begin();
-    std::size_t remaining = use.size();
+    // A glyph that reads as nothing has no entry to write.
+    std::vector<GlyphTexts::const_iterator> entries;
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        if (!it->second.empty()) entries.push_back(it);
+    }
+    auto entry = entries.begin();
+    std::size_t remaining = entries.size();
     while (remaining > 0) {
         const std::size_t count = std::min(remaining, bfchar_block);
         out += std::to_string(count);
         out += " beginbfchar\n";
         for (std::size_t i = 0; i < count; ++i, ++entry) {
             out += '<';
-            append_hex4(out, entry->first);
+            append_hex4(out, (*entry)->first);
             out += "> <";
-            append_utf16_hex(out, entry->second);
+            append_destination(out, (*entry)->second);
             out += ">\n";
         }
         out += "endbfchar\n";
@@ -113,9 +118,9 @@ std::string to_unicode_cmap(const GlyphUse& use) {
     return out;
 }
 
-pdf::Result<pdf::Reference> embed_font(const UsedFont& font, pdf::Document& document, const GlyphUse& use) {
+pdf::Result<pdf::Reference> embed_font(const UsedFont& font, pdf::Document& document, const FontUse& use) {
     const FontFile& file = font.file;
-    FontProgram program = font_program(file, use);
+    FontProgram program = font_program(file, use.glyphs);
     const bool cff = program.format == edit::OutlineFormat::Cff;
 
     Dictionary file_dict;
@@ -147,7 +152,7 @@ pdf::Result<pdf::Reference> embed_font(const UsedFont& font, pdf::Document& docu
 
     Dictionary cmap_dict;
     cmap_dict.set("Filter", pdf_name("FlateDecode"));
-    const auto to_unicode = document.add_object(pdf::Stream{std::move(cmap_dict), pdf::flate_encode(to_unicode_cmap(use))});
+    const auto to_unicode = document.add_object(pdf::Stream{std::move(cmap_dict), pdf::flate_encode(to_unicode_cmap(use.texts))});
     if (!to_unicode) return std::unexpected(to_unicode.error());
 
     Dictionary system_info;
@@ -164,7 +169,7 @@ pdf::Result<pdf::Reference> embed_font(const UsedFont& font, pdf::Document& docu
     if (!cff) cid_font.set("CIDToGIDMap", pdf_name("Identity"));
     cid_font.set("FontDescriptor", *descriptor_ref);
     cid_font.set("DW", std::int64_t{1000});
-    cid_font.set("W", width_array(file, use));
+    cid_font.set("W", width_array(file, use.glyphs));
     const auto cid_ref = document.add_object(std::move(cid_font));
     if (!cid_ref) return std::unexpected(cid_ref.error());
 
