@@ -11,6 +11,7 @@
 
 #include "emit/codes.hpp"
 #include "emit/glyph_readings.hpp"
+#include "emit/paint.hpp"
 #include "faces/freetype.hpp"
 #include "pdf-typeset/context.hpp"
 #include "pdf-typeset/emit.hpp"
@@ -93,7 +94,7 @@ TEST_F(GlyphRun, GlyphsArePlacedWhereTheShaperPutThem) {
         std::string expected;
     };
     const Case cases[] = {
-        {"own advances need no moves", shaped("AV", {at(A, 0), at(V, 1)}), "[<" + hex(A) + hex(V) + ">] TJ\n"},
+        {"own advances need no moves", shaped("AV", {at(A, 0), at(V, 1)}), "<" + hex(A) + hex(V) + "> Tj\n"},
         {"kerning half a point closer", shaped("AV", {{A, own(A, 10) - 0.5, 0, 0, 0}, at(V, 1)}),
          "[<" + hex(A) + "> 50 <" + hex(V) + ">] TJ\n"},
         {"a wider advance moves right", shaped("AV", {{A, own(A, 10) + 1.25, 0, 0, 0}, at(V, 1)}),
@@ -101,7 +102,7 @@ TEST_F(GlyphRun, GlyphsArePlacedWhereTheShaperPutThem) {
         // The mark sits 3 pt left of the pen and 1.5 pt up; its advance is 0.
         // The acute has no width of its own.
         {"a raised mark ends the array", shaped("a\u0301V", {at(a, 0), {acute, 0, -3, 1.5, 1}, at(V, 3)}),
-         "[<" + hex(a) + ">] TJ\n1.5 Ts\n[300 <" + hex(acute) + ">] TJ\n0 Ts\n[-300 <" + hex(V) + ">] TJ\n"},
+         "<" + hex(a) + "> Tj\n1.5 Ts\n[300 <" + hex(acute) + ">] TJ\n0 Ts\n[-300 <" + hex(V) + ">] TJ\n"},
         {"a shifted mark on the baseline", shaped("a\u0301", {at(a, 0), {acute, 0, 2, 0, 1}}),
          "[<" + hex(a) + "> -200 <" + hex(acute) + ">] TJ\n"},
         {"letter spacing is in the advances", [&] {
@@ -110,15 +111,15 @@ TEST_F(GlyphRun, GlyphsArePlacedWhereTheShaperPutThem) {
              return t;
          }(),
          "[<" + hex(A) + "> -200 <" + hex(V) + ">] TJ\n"},
-        {"an id past the font draws .notdef", shaped("A", {{70000, 5, 0, 0, 0}}), "[<0000>] TJ\n"},
+        {"an id past the font draws .notdef", shaped("A", {{70000, 5, 0, 0, 0}}), "<0000> Tj\n"},
         {"size 0 moves nothing", [&] {
              draw::Text t = shaped("AV", {{A, 3, 1, 0, 0}, at(V, 1)});
              t.size = 0;
              return t;
          }(),
-         "[<" + hex(A) + hex(V) + ">] TJ\n"},
+         "<" + hex(A) + hex(V) + "> Tj\n"},
         {"not finite places count as 0", shaped("A", {{A, nan, inf, nan, 0}}),
-         "[<" + hex(A) + ">] TJ\n"},
+         "<" + hex(A) + "> Tj\n"},
     };
     for (const auto& c : cases) {
         const std::string out = content({c.text});
@@ -168,6 +169,21 @@ TEST_F(GlyphRun, SpanHoldsTheWholeItemWithItsState) {
     const std::string out = content({text}, states);
     EXPECT_TRUE(out.starts_with("/Span <</ActualText (\\376\\377\\000f\\000i)>> BDC\nq\n/GS3 gs\nBT\n")) << out;
     EXPECT_TRUE(out.ends_with("ET\nQ\nEMC\n")) << out;
+}
+
+TEST_F(GlyphRun, GradientShadesTheShapedGlyphsInsideTheSpan) {
+    draw::Text text = shaped("fi", {at(fi(), 0)});
+    const Shading shading{ShadingKind::Axial, {1, 0, 0, 1, 0, 0}, {{0.0, {1, 0, 0}, 1.0}, {1.0, {0, 0, 1}, 1.0}}};
+    text.paint = TextPaint{shading, 10, 0, 30, 10};
+    const auto use = text_paint_use(*text.paint, 100);
+    ASSERT_TRUE(use && use->shading);
+    PaintNumbers numbers;
+    numbers.shadings.emplace(use->shading->key(), 4);
+    const std::string out = emit_page_content({text}, 100, fonts(), {}, numbers);
+    // The glyphs clip, the shading fills the clip; both inside the span.
+    EXPECT_TRUE(out.starts_with("/Span <</ActualText (\\376\\377\\000f\\000i)>> BDC\nq\nBT\n")) << out;
+    EXPECT_NE(out.find("7 Tr\n1 0 0 1 10 90 Tm\n<" + hex(fi()) + "> Tj\nET\n"), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with(" cm\n/Sh4 sh\nQ\nEMC\n")) << out;
 }
 
 TEST_F(GlyphRun, UseRecordsDrawnGlyphsAndWhatTheyReadAs) {
@@ -276,7 +292,7 @@ TEST_F(GlyphRun, DocumentWidthsSpansAndSameBytes) {
     EXPECT_NE(pdf->find(std::to_string(fi()) + " [500.0]"), std::string::npos) << "W lists the ligature";
     EXPECT_NE(pdf->find(std::to_string(id(U'f')) + " ["), std::string::npos);
     EXPECT_NE(pdf->find("/Span <</ActualText (\\376\\377\\000f\\000i\\000t)>> BDC\nBT\n"), std::string::npos);
-    EXPECT_NE(pdf->find("[<" + hex(fi()) + hex(t) + ">] TJ\nET\nEMC\n"), std::string::npos);
+    EXPECT_NE(pdf->find("<" + hex(fi()) + hex(t) + "> Tj\nET\nEMC\n"), std::string::npos);
     EXPECT_EQ(*emit_pdf({page}, fonts(), {}), *pdf);
 }
 

@@ -11,59 +11,56 @@ namespace {
 
 double finite_or_zero(double value) { return std::isfinite(value) ? value : 0.0; }
 
-// Builds the TJ arrays of one run. Numbers are in thousandths of the font
-// size, positive to the left, as TJ reads them.
-class TjWriter {
+// Builds the show operators of one run. Numbers are in thousandths of the
+// font size, positive to the left, as TJ reads them. A stretch without
+// moves is shown with Tj, as plain text is.
+class ShowWriter {
 public:
-    explicit TjWriter(std::string& out) : out_(out) {}
+    explicit ShowWriter(std::string& out) : out_(out) {}
 
     void glyph(std::uint16_t id) {
-        open();
         if (!in_hex_) {
-            separate();
-            out_ += '<';
+            if (!shown_.empty()) shown_ += ' ';
+            shown_ += '<';
             in_hex_ = true;
         }
-        append_hex4(out_, id);
+        append_hex4(shown_, id);
     }
     // A move that rounds away to nothing is left out.
     void move(double thousandths) {
         const std::string written = format_number(thousandths);
         if (written == "0" || written == "-0") return;
-        open();
         close_hex();
-        separate();
-        out_ += written;
+        if (!shown_.empty()) shown_ += ' ';
+        shown_ += written;
+        moved_ = true;
     }
     void finish() {
-        if (!open_) return;
+        if (shown_.empty()) return;
         close_hex();
-        out_ += "] TJ\n";
-        open_ = false;
+        if (moved_) {
+            out_ += '[';
+            out_ += shown_;
+            out_ += "] TJ\n";
+        } else {
+            out_ += shown_;
+            out_ += " Tj\n";
+        }
+        shown_.clear();
+        moved_ = false;
     }
 
 private:
-    void open() {
-        if (open_) return;
-        out_ += '[';
-        open_ = true;
-        empty_ = true;
-    }
     void close_hex() {
         if (!in_hex_) return;
-        out_ += '>';
+        shown_ += '>';
         in_hex_ = false;
-        empty_ = false;
-    }
-    void separate() {
-        if (!empty_) out_ += ' ';
-        empty_ = false;
     }
 
     std::string& out_;
-    bool open_ = false;
+    std::string shown_;
     bool in_hex_ = false;
-    bool empty_ = true;
+    bool moved_ = false;
 };
 
 void append_literal_byte(std::string& out, std::uint8_t byte) {
@@ -86,12 +83,12 @@ void append_literal_byte(std::string& out, std::uint8_t byte) {
 void append_glyph_run(std::string& out, const draw::Text& text, const UsedFont& font) {
     // A size of 0 draws nothing; its moves are left at 0 rather than divided by it.
     const double per_point = std::isfinite(text.size) && text.size != 0.0 ? 1000.0 / text.size : 0.0;
-    TjWriter shown(out);
+    ShowWriter shown(out);
     std::string rise = "0";
     double pending = 0.0;  // thousandths still to move before the next glyph
     for (const PlacedGlyph& placed : text.glyphs) {
         const std::uint16_t glyph = drawn_glyph(font, placed.id);
-        // Rise cannot change inside a TJ array, so a new rise ends it.
+        // Rise cannot change inside a show operator, so a new rise ends it.
         if (const std::string wanted = format_number(finite_or_zero(placed.y_offset)); wanted != rise) {
             shown.finish();
             out += wanted;

@@ -11,8 +11,9 @@ namespace deckforge::typeset {
 
 // Shows a shaped item's glyphs from the current text position: TJ arrays
 // whose numbers take the pen from the font's own advance to the shaper's
-// and apply horizontal offsets, and a text rise for vertical offsets (reset
-// to 0 when done, as rise outlives the text object).
+// and apply horizontal offsets (Tj where no glyph needs a move), and a text
+// rise for vertical offsets (reset to 0 when done, as rise outlives the
+// text object).
 void append_glyph_run(std::string& out, const draw::Text& text, const UsedFont& font);
 
 // "/Span <</ActualText (...)>> BDC": what the marked content up to the
