@@ -218,6 +218,11 @@ TEST_F(GlyphRun, UseRecordsDrawnGlyphsAndWhatTheyReadAs) {
          {{fi(), 0}},
          {{fi(), U"fi"}}},
         {"a cluster past the text reads as nothing", {shaped("a", {at(a, 0), at(b, 9)})}, {{a, U'a'}, {b, 0}}, {{a, U"a"}}},
+        // "é" is two bytes: a cluster starting at the second reads its stray
+        // byte as a replacement character, and the first keeps the whole "é".
+        {"a cluster inside a character", {shaped("\u00E9", {at(a, 0), at(b, 1)})},
+         {{a, 0}, {b, 0}},
+         {{a, U"\u00E9"}, {b, U"\uFFFD"}}},
     };
     for (const auto& c : cases) {
         FontUse use;
