@@ -157,6 +157,8 @@ TEST(TrueTypeSubset, CharacterMap) {
         {"later glyph wins", {{3, U'x'}, {9, U'x'}}, {{U'x', 9}}, false},
         {"delta wraps", {{1, U'\uff00'}}, {{U'\uff00', 1}, {U'\uffff', 0}}, false},
         {"astral", {{2, U'\U0001F600'}, {3, U'a'}}, {{U'a', 3}, {U'\U0001F600', 2}}, true},
+        // A ligature reached through shaping has no character of its own.
+        {"glyph of no character", {{5, U'f'}, {9, 0}}, {{U'f', 5}, {0, 0}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
