@@ -198,3 +198,21 @@ def test_arabic_after_latin_on_one_line(folder):
                  "pages": [{"width": 400, "height": 100, "items": items}]}
     built, _ = run_pagebuild(described, folder, "mixed")
     assert extracted(built, "-raw") == ["Hello " + text]
+
+
+def test_glyphs_land_where_the_shaper_put_them(folder):
+    """A kerned run (one glyph per character, so no span) ends where the
+    shaper's advances say, not where the font's own widths would."""
+    font = load_font(LIBERATION_SANS, ["A", "V"])
+    kern = -150  # font units between each pair
+    glyphs = [(name, font["hmtx"][name][0] + (kern if i < 4 else 0), 0, 0, i) for i, name in enumerate("AVAVA")]
+    x = 20
+    described = {"system_fonts": False,
+                 "pages": [{"width": 400, "height": 100,
+                            "items": [glyph_item("Liberation Sans", font, "AVAVA", glyphs, x, 60)]}]}
+    path, _ = run_pagebuild(described, folder, "kerned")
+    out = subprocess.run([TOOLS["pdftotext"], "-bbox", str(path), "-"], capture_output=True, text=True, check=True).stdout
+    (box,) = re.findall(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">AVAVA</word>', out)
+    scale = SIZE / font["head"].unitsPerEm
+    assert float(box[0]) == pytest.approx(x, abs=0.01)
+    assert float(box[1]) == pytest.approx(x + sum(g[1] for g in glyphs) * scale, abs=0.01)
