@@ -8,10 +8,12 @@ timing/):
   Arabic right-to-left text, and charts (a clustered column chart and a
   line chart on a date axis a slide); for each kind a deck of one slide and
   a deck of --slides, and the time per slide after set-up, (time of the
-  long deck - time of the one-slide deck) / (slides - 1): ours with the deck
-  opened beforehand (best of --repeat), LibreOffice one soffice process per
-  deck (best of three), which leaves out our font set-up and LibreOffice's
-  start-up (whose spread, some 0.3 s, is why the long decks are long);
+  long deck - time of the one-slide deck) / (slides - 1), which leaves out
+  our font set-up and LibreOffice's start-up: ours with the deck opened
+  beforehand, LibreOffice one soffice process per deck, both decks in turn
+  for --rounds rounds and the fastest time of each kept (the start-up of
+  soffice varies by some 0.3 s, more on a busy machine: hence the long
+  decks and the rounds);
 * stress decks of one slide: a line chart of 10,000 points and an EMF
   picture of 10^6 records, each with the time of one export (ours: open and
   export, best of --repeat; LibreOffice: one soffice process) and the peak
@@ -23,7 +25,7 @@ Ratios are LibreOffice / deckforge: above 1 means deckforge is faster or
 smaller.  Our export's warnings on the stress decks are listed, since a
 construct dropped is quickly exported.
 
-Usage: python bench/bench_objects.py [--slides 40] [--repeat 3] [--kinds latin cjk arabic chart]
+Usage: python bench/bench_objects.py [--slides 40] [--repeat 3] [--rounds 5] [--kinds latin cjk arabic chart]
                                      [--no-stress] [--json FILE] [--cache-dir DIR]
 """
 
@@ -86,34 +88,43 @@ def soffice_command(soffice: Soffice, deck: Path) -> list[str]:
             "pdf", "--outdir", str(soffice.out), str(deck)]
 
 
-def per_slide(decks: dict[str, Path], kinds: list[str], slides: int, repeat: int, soffice: Soffice) -> dict:
+def per_slide(decks: dict[str, Path], kinds: list[str], slides: int, repeat: int, rounds: int,
+              soffice: Soffice) -> dict:
+    """Both tools on the one-slide and the long deck of each kind, in
+    `rounds` interleaved rounds (so that a burst of load on a shared machine
+    slows both decks alike), the fastest time of each kept."""
     import deckforge
 
-    print(f"time per slide after set-up ({slides}-slide deck against the 1-slide deck; ours best of {repeat}, "
-          "LibreOffice best of 3, one soffice per deck)")
+    print(f"time per slide after set-up ({slides}-slide deck against the 1-slide deck; best of {rounds} rounds, "
+          f"ours {repeat} exports a round, LibreOffice one soffice per deck)")
     header = (f"{'slides of':<10} {'ours 1':>9} {f'ours {slides}':>9} {'ours/slide':>11} {'LO 1':>8} "
               f"{f'LO {slides}':>8} {'LO/slide':>9} {'LO/ours':>8}")
     print(header)
     print("-" * len(header))
     report = {}
     for kind in kinds:
-        one, many = decks[f"speed-{kind}-1"], decks[f"speed-{kind}-{slides}"]
-        ours, theirs = {}, {}
-        for count, path in ((1, one), (slides, many)):
-            deck = deckforge.open(path)
-            if deck.slide_count != count or not deck.to_pdf().startswith(b"%PDF-"):
+        paths = {1: decks[f"speed-{kind}-1"], slides: decks[f"speed-{kind}-{slides}"]}
+        opened = {}
+        for count, path in paths.items():
+            opened[count] = deckforge.open(path)
+            if opened[count].slide_count != count or not opened[count].to_pdf().startswith(b"%PDF-"):
                 raise RuntimeError(f"{path}: expected {count} slides and a PDF")
-            ours[count] = best(deck.to_pdf, repeat)
             soffice.convert(path)  # warms the file cache, untimed
-            theirs[count] = best(lambda: soffice.convert(path), 3)
+        ours = dict.fromkeys(paths, math.inf)
+        theirs = dict.fromkeys(paths, math.inf)
+        for _ in range(rounds):
+            for count, path in paths.items():
+                ours[count] = min(ours[count], best(opened[count].to_pdf, repeat))
+                theirs[count] = min(theirs[count], best(lambda: soffice.convert(path), 1))
         ours_slide = (ours[slides] - ours[1]) / (slides - 1)
         theirs_slide = (theirs[slides] - theirs[1]) / (slides - 1)
-        ratio = theirs_slide / ours_slide if ours_slide > 0 else math.inf
+        ratio = f"{theirs_slide / ours_slide:>7.0f}x" if ours_slide > 0 and theirs_slide > 0 else f"{'n/a':>8}"
         print(f"{kind:<10} {ours[1] * 1000:>7.1f}ms {ours[slides] * 1000:>7.1f}ms {ours_slide * 1000:>9.2f}ms "
-              f"{theirs[1]:>7.2f}s {theirs[slides]:>7.2f}s {theirs_slide * 1000:>7.0f}ms {ratio:>7.0f}x")
+              f"{theirs[1]:>7.2f}s {theirs[slides]:>7.2f}s {theirs_slide * 1000:>7.0f}ms {ratio}")
         report[kind] = {"deckforge_seconds": {str(k): v for k, v in ours.items()},
                         "libreoffice_seconds": {str(k): v for k, v in theirs.items()},
                         "deckforge_seconds_per_slide": ours_slide, "libreoffice_seconds_per_slide": theirs_slide}
+    print("(a per-slide time at or below zero: the long deck costs no more than the noise of the short one)")
     return report
 
 
@@ -140,8 +151,11 @@ def stress(decks: dict[str, Path], repeat: int, soffice: Soffice) -> dict:
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")
             ours_peak = peak_kib([sys.executable, "-c", _ONE_EXPORT, str(path)])
-        theirs = best(lambda: soffice.convert(path), 1)
+        # One soffice run gives both figures: its time (the probe's own
+        # start-up, some 30 ms, is in it) and its peak.
+        start = time.perf_counter()
         theirs_peak = peak_kib(soffice_command(soffice, path))
+        theirs = time.perf_counter() - start
         theirs_bytes = (soffice.out / f"{path.stem}.pdf").stat().st_size
         label = STRESS.get(name, "Latin text slide (for reference)")
         print(f"{label:<34} {ours * 1000:>7.1f}ms {theirs:>7.2f}s {theirs / ours:>7.0f}x {ours_peak / 1024:>9.1f} "
@@ -160,7 +174,10 @@ def main(argv=None) -> int:
                                      formatter_class=argparse.RawDescriptionHelpFormatter,
                                      epilog="\n".join(__doc__.splitlines()[2:]))
     parser.add_argument("--slides", type=int, default=40, help="slides of the long deck of each kind (default 40)")
-    parser.add_argument("--repeat", type=int, default=3, help="timed exports of ours, the best is kept (default 3)")
+    parser.add_argument("--repeat", type=int, default=3,
+                        help="timed exports of ours per deck and round, the best is kept (default 3)")
+    parser.add_argument("--rounds", type=int, default=5,
+                        help="interleaved rounds of both tools on each kind's two decks (default 5)")
     parser.add_argument("--kinds", nargs="+", choices=tuple(SPEED_KINDS), default=list(SPEED_KINDS),
                         help="kinds of slide to time per slide (default all)")
     parser.add_argument("--no-stress", action="store_true", help="leave out the 10,000-point and 10^6-record decks")
@@ -182,7 +199,8 @@ def main(argv=None) -> int:
         warnings.simplefilter("ignore")
         soffice = Soffice(executable, Path(tmp))
         soffice.convert(decks["speed-latin-1"])  # creates the profile, untimed
-        report = {"slides": args.slides, "per_slide": per_slide(decks, args.kinds, args.slides, args.repeat, soffice)}
+        report = {"slides": args.slides, "rounds": args.rounds,
+                  "per_slide": per_slide(decks, args.kinds, args.slides, args.repeat, args.rounds, soffice)}
         if not args.no_stress:
             print()
             report["stress"] = stress(decks, args.repeat, soffice)

@@ -62,7 +62,7 @@ from real_decks.plan import IMPRESS, OFFICE, PYTHON_PPTX, DeckPlan, corpus  # no
 CORPUS_REVISION = 3
 FIDELITY_REVISION = 1
 SHAPES_REVISION = 1
-OBJECTS_REVISION = 1
+OBJECTS_REVISION = 2
 
 BUILDERS = {OFFICE: office_deck.build, PYTHON_PPTX: python_pptx_decks.build}
 

@@ -47,20 +47,20 @@ def rgb(hex_colour: str) -> int:
     return ((value & 0xFF) << 16) | (value & 0xFF00) | (value >> 16)
 
 
+# Advances of a humanist sans (thousandths of an em), for the spacing arrays
+# EXTTEXTOUTW carries: readers place each glyph by them, so a guess much too
+# wide or narrow shows as gaps or overlaps.
+_WIDTHS = dict(zip(
+    " abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:%",
+    (226, 479, 525, 423, 525, 498, 305, 471, 525, 229, 239, 455, 229, 799, 525, 527, 525, 525, 349, 391, 335, 525,
+     452, 715, 433, 453, 395, 579, 544, 533, 615, 488, 459, 631, 623, 252, 319, 520, 420, 855, 646, 662, 517, 673,
+     543, 459, 487, 642, 567, 890, 519, 487, 468, 507, 507, 507, 507, 507, 507, 507, 507, 507, 507, 252, 250, 268,
+     715)))
+
+
 def _advance(char: str, height: int) -> int:
-    """A rough advance of a sans-serif glyph, for the EXTTEXTOUTW spacing
-    array: narrow, wide and capital letters apart from the rest."""
-    if char in "il.,:;'|!Ijft ":
-        share = 0.28
-    elif char in "mwMW":
-        share = 0.83
-    elif char.isupper() or char in "%&@":
-        share = 0.67
-    elif char.isdigit():
-        share = 0.556
-    else:
-        share = 0.5
-    return max(1, round(abs(height) * share))
+    """The advance of `char` in a font `height` units high."""
+    return max(1, round(abs(height) * _WIDTHS.get(char, 500) / 1000))
 
 
 def bezier_points(p0, p1, p2, p3, steps: int = 12) -> list[tuple[int, int]]:
@@ -548,14 +548,14 @@ def draw_sheet_preview(m, rows: list[tuple[str, ...]], values: list[float], pale
     for c in range(columns + 1):
         m.polyline([((2 + c * col_w) * s, 2 * s), ((2 + c * col_w) * s, (2 + len(rows) * row_h) * s)])
     m.delete(pen)
-    font = m.font(max(8, row_h * 6 // 10), "Calibri")
+    text_h = max(8, min(row_h * 6 // 10, col_w * 3 // 10))  # "Region" fits its cell
+    font = m.font(text_h, "Calibri")
     m.select(font)
     m.text_colour("000000")
     m.text_align(TA_CENTER_BASELINE)
     for r, row in enumerate(rows):
         for c, cell in enumerate(row):
-            m.text((2 + c * col_w + col_w // 2) * s, (2 + r * row_h + row_h * 3 // 4) * s, cell,
-                   max(8, row_h * 6 // 10))
+            m.text((2 + c * col_w + col_w // 2) * s, (2 + r * row_h + row_h * 3 // 4) * s, cell, text_h)
     m.delete(font)
     left, bottom, top = grid_w + 16, h - 12, 12
     made = m.use(("808080", 1), None)

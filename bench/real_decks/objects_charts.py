@@ -188,6 +188,12 @@ def add_chart(shapes, key: str, box: tuple[int, int, int, int], seed: str) -> No
             chart = shapes.add_chart(XL_CHART_TYPE.LINE, x, y, w, h, data).chart
             _title(chart, f"{CHART_POINTS:,} readings")
             chart.has_legend = False
+            # A label and a tick every 1,000 readings, as the author would set them.
+            last = chart.category_axis._element.find(f"{{{C}}}noMultiLvlLbl")
+            for tag in ("tickLblSkip", "tickMarkSkip"):
+                skip = etree.Element(f"{{{C}}}{tag}")
+                skip.set("val", "1000")
+                last.addprevious(skip)
             return
         months = _months(12 if key == "line-dates" else 8)
         data = _category(rng, months if key == "line-dates" else [m.strftime("%b") for m in months],
