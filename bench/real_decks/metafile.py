@@ -604,7 +604,7 @@ def many_records(count: int, width: int = 800, height: int = 600) -> bytes:
     pens = [m.pen(colour, 1) for colour in ("1F3A5F", "2E75B6", "C55A11", "548235")]
     brushes = [m.brush(colour) for colour in ("DCE6F0", "F8CBAD", "C5E0B4", "FFE699")]
     state = 12345
-    drawn = len(m.records)
+    drawn = len(m.records) + 2  # with the header and the end
     k = 0
     while drawn + 3 <= count:
         state = (state * 1103515245 + 12345) & 0x7FFFFFFF
