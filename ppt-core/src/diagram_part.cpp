@@ -172,4 +172,16 @@ Diagram parse_diagram_data(std::string_view data_xml) {
     return diagram;
 }
 
+std::optional<std::string> diagram_drawing_rel_id(std::string_view data_xml) {
+    XmlReader reader(data_xml);
+    for (;;) {
+        const Event event = reader.next();
+        if (event == Event::EndOfDocument || event == Event::Error) return std::nullopt;
+        if ((event == Event::StartElement || event == Event::EmptyElement) && reader.local_name() == "dataModelExt") {
+            const auto id = reader.attribute_local("relId");
+            if (id && !id->empty()) return std::string(*id);
+        }
+    }
+}
+
 }  // namespace deckforge

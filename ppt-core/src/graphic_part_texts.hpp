@@ -16,6 +16,7 @@ namespace deckforge {
 struct GraphicPartNames {
     std::set<std::string, std::less<>> charts;
     std::set<std::string, std::less<>> diagrams;
+    std::set<std::string, std::less<>> drawings;
 };
 
 // Adds the parts named by the graphic frames among `shapes`, groups included.

@@ -5,6 +5,9 @@
 #include "chart_part.hpp"
 #include "diagram_part.hpp"
 #include "graphic_part_texts.hpp"
+#include "package.hpp"
+#include "part_parser.hpp"
+#include "relationships.hpp"
 #include "text_decode.hpp"
 
 namespace deckforge {
@@ -27,8 +30,12 @@ PartBytes take_parts(Package& package, const std::set<std::string, std::less<>>&
 
 }  // namespace
 
-GraphicParts::GraphicParts(PartBytes chart_parts, PartBytes diagram_parts)
-    : chart_bytes_(std::move(chart_parts)), diagram_bytes_(std::move(diagram_parts)) {}
+GraphicParts::GraphicParts(PartBytes chart_parts, PartBytes diagram_parts, PartBytes drawing_parts,
+                           PartBytes drawing_rels)
+    : chart_bytes_(std::move(chart_parts)),
+      diagram_bytes_(std::move(diagram_parts)),
+      drawing_bytes_(std::move(drawing_parts)),
+      drawing_rels_(std::move(drawing_rels)) {}
 
 void GraphicParts::parse_once() const {
     std::call_once(parsed_, [this] {
@@ -53,11 +60,31 @@ const Diagram* GraphicParts::diagram(std::string_view part_name) const {
     return find_in(diagrams_, part_name);
 }
 
+// Parsed apart from the charts and data parts: the text exports never draw.
+const std::vector<Shape>* GraphicParts::diagram_drawing(std::string_view part_name) const {
+    std::call_once(drawings_parsed_, [this] {
+        const MediaLengths no_lengths;
+        for (const auto& [name, bytes] : drawing_bytes_) {
+            std::optional<Relationships> relationships;
+            if (const auto rels = drawing_rels_.find(name); rels != drawing_rels_.end()) {
+                relationships = parse_relationships(PartText::decode(rels->second).view());
+            }
+            ParsedPart parsed = parse_part(PartText::decode(bytes).view(),
+                                           relationships ? &*relationships : nullptr, no_lengths);
+            drawings_.emplace(name, std::move(parsed.shapes));
+        }
+        drawing_bytes_.clear();
+        drawing_rels_.clear();
+    });
+    return find_in(drawings_, part_name);
+}
+
 void collect_graphic_part_names(const std::vector<Shape>& shapes, GraphicPartNames& names) {
     for (const auto& shape : shapes) {
         if (const auto* frame = std::get_if<GraphicFrameShape>(&shape.value)) {
             if (frame->chart_part) names.charts.insert(*frame->chart_part);
             if (frame->diagram_part) names.diagrams.insert(*frame->diagram_part);
+            if (frame->diagram_drawing_part) names.drawings.insert(*frame->diagram_drawing_part);
         } else if (const auto* group = std::get_if<GroupShape>(&shape.value)) {
             collect_graphic_part_names(group->children, names);
         }
@@ -65,7 +92,16 @@ void collect_graphic_part_names(const std::vector<Shape>& shapes, GraphicPartNam
 }
 
 std::shared_ptr<const GraphicParts> take_graphic_parts(Package& package, const GraphicPartNames& names) {
-    return std::make_shared<const GraphicParts>(take_parts(package, names.charts), take_parts(package, names.diagrams));
+    std::set<std::string, std::less<>> rels_names;
+    for (const auto& name : names.drawings) rels_names.insert(rels_path(name));
+    PartBytes rels_by_rels_name = take_parts(package, rels_names);
+    PartBytes drawing_rels;
+    for (const auto& name : names.drawings) {
+        auto found = rels_by_rels_name.find(rels_path(name));
+        if (found != rels_by_rels_name.end()) drawing_rels.emplace(name, std::move(found->second));
+    }
+    return std::make_shared<const GraphicParts>(take_parts(package, names.charts), take_parts(package, names.diagrams),
+                                                take_parts(package, names.drawings), std::move(drawing_rels));
 }
 
 }  // namespace deckforge

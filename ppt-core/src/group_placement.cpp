@@ -72,6 +72,10 @@ void place(std::vector<ResolvedShape>& children, const AxisMap& x, const AxisMap
         std::pair<AxisMap, AxisMap> inner;
         if (nested != nullptr) inner = own_map(nested->transform);
         if (transform.frame) transform.frame = map_rect(*transform.frame, x, y);
+        auto* shape = std::get_if<ResolvedAutoShape>(&child.value);
+        if (shape != nullptr && shape->text_transform && shape->text_transform->frame) {
+            shape->text_transform->frame = map_rect(*shape->text_transform->frame, x, y);
+        }
         if (nested != nullptr) place(nested->children, compose(x, inner.first), compose(y, inner.second));
     }
 }

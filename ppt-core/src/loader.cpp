@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "attribute_values.hpp"
+#include "diagram_part.hpp"
 #include "graphic_part_texts.hpp"
 #include "notes.hpp"
 #include "package.hpp"
@@ -182,6 +183,7 @@ private:
         if (const auto rels = part_rels_text(package_, part_name)) relationships = parse_relationships(rels->view());
 
         ParsedPart parsed = parse_part(text->view(), relationships ? &*relationships : nullptr, lengths);
+        if (relationships) name_diagram_drawings(parsed.shapes, *relationships);
         SlideRecord slide;
         slide.shapes = std::move(parsed.shapes);
         slide.hidden = parsed.hidden;
@@ -201,6 +203,23 @@ private:
             }
         }
         return slide;
+    }
+
+    // A diagram's data part names its drawing part by one of the slide's
+    // relationship ids. Groups nest no deeper than the XML reader allows.
+    void name_diagram_drawings(std::vector<Shape>& shapes, const Relationships& relationships) const {
+        for (Shape& shape : shapes) {
+            if (auto* group = std::get_if<GroupShape>(&shape.value)) {
+                name_diagram_drawings(group->children, relationships);
+                continue;
+            }
+            auto* frame = std::get_if<GraphicFrameShape>(&shape.value);
+            if (frame == nullptr || !frame->diagram_part) continue;
+            const auto data = part_text(package_, *frame->diagram_part);
+            const auto id = data ? diagram_drawing_rel_id(data->view()) : std::nullopt;
+            const auto found = id ? relationships.find(*id) : relationships.end();
+            if (found != relationships.end()) frame->diagram_drawing_part = resolve_target(found->second.target);
+        }
     }
 
     // Many slides share one layout: its relationships are read once.

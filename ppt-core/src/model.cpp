@@ -23,11 +23,11 @@ SharedPresentation share_model(PresentationModel&& model) {
     SharedPresentation shared;
     shared.slide_data = std::make_shared<const SlideData>(SlideData{std::move(model.slides), model.slide_size});
     shared.media = std::make_shared<const MediaMap>(std::move(model.media));
-    shared.render_context =
-        std::make_shared<const LazyRenderContext>(std::move(model.render_sources), std::move(model.default_text_style));
     // Hand-built models have none; the exports then find no chart or diagram.
     shared.graphic_parts =
         model.graphic_parts ? std::move(model.graphic_parts) : std::make_shared<const GraphicParts>();
+    shared.render_context = std::make_shared<const LazyRenderContext>(
+        std::move(model.render_sources), std::move(model.default_text_style), shared.graphic_parts);
     return shared;
 }
 

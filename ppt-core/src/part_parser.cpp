@@ -253,6 +253,7 @@ private:
         ShapeProperties properties;
         std::optional<StyleRefs> style;
         std::optional<TextBody> text_body;
+        std::optional<Transform> text_transform;
         while (next_child(reader)) {
             const auto name = reader.local_name();
             if (name == "nvSpPr") {
@@ -266,6 +267,8 @@ private:
                 style = parse_style_refs(reader);
             } else if (name == "txBody") {
                 text_body = parse_text_body(reader);
+            } else if (name == "txXfrm") {
+                text_transform = parse_transform(reader);
             } else {
                 reader.skip_element();
             }
@@ -281,7 +284,7 @@ private:
         return Shape{AutoShape{std::move(properties.transform), std::move(placeholder),
                                std::move(properties.geometry), std::move(properties.fill),
                                std::move(properties.line), std::move(style), std::move(text_body),
-                               std::move(properties.effects)},
+                               std::move(properties.effects), std::move(text_transform)},
                      hidden};
     }
 
@@ -404,6 +407,9 @@ private:
                             auto part = id ? media_.part_name(*id) : std::nullopt;
                             (content == "chart" ? frame.chart_part : frame.diagram_part) = std::move(part);
                             reader.skip_element();
+                        } else if (content == "oleObj" || content == "AlternateContent") {
+                            if (!frame.ole_preview) frame.ole_preview = parse_ole_preview(reader);
+                            else reader.skip_element();
                         } else {
                             reader.skip_element();
                         }
@@ -417,6 +423,29 @@ private:
         frame.transform = std::move(transform);
         frame.uri = std::move(uri);
         return Shape{std::move(frame), hidden};
+    }
+
+    // The picture an OLE object (p:oleObj, alone or in either branch of an
+    // AlternateContent) shows in place of its content.
+    std::optional<PictureShape> parse_ole_preview(XmlReader& reader) {
+        std::optional<PictureShape> found;
+        if (reader.event() != Event::StartElement) return found;
+        while (next_child(reader)) {
+            if (reader.event() != Event::StartElement) continue;
+            const auto name = reader.local_name();
+            if (!found && name == "pic") {
+                Shape shape = parse_pic(reader);
+                if (auto* picture = std::get_if<PictureShape>(&shape.value); picture && picture->media_name) {
+                    found = std::move(*picture);
+                }
+            } else if (!found && (name == "oleObj" || name == "Choice" || name == "Fallback")) {
+                found = parse_ole_preview(reader);
+            } else {
+                reader.skip_element();
+            }
+            if (reader.failed()) return std::nullopt;
+        }
+        return found;
     }
 
     // Only the Fallback branch is read: it holds what every consumer can show.

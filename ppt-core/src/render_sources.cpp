@@ -54,14 +54,18 @@ RenderContext parse_sources(const RenderSources& sources, std::optional<ListStyl
 
 }  // namespace
 
-LazyRenderContext::LazyRenderContext(RenderSources sources, std::optional<ListStyle> default_text_style)
+LazyRenderContext::LazyRenderContext(RenderSources sources, std::optional<ListStyle> default_text_style,
+                                     std::shared_ptr<const GraphicParts> graphics)
     : sources_(std::move(sources)) {
     context_.default_text_style = std::move(default_text_style);
+    context_.graphics = std::move(graphics);
 }
 
 const RenderContext& LazyRenderContext::get() const {
     std::call_once(parsed_, [this] {
+        auto graphics = std::move(context_.graphics);
         context_ = parse_sources(sources_, std::move(context_.default_text_style));
+        context_.graphics = std::move(graphics);
         sources_ = {};
     });
     return context_;

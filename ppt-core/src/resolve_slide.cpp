@@ -204,8 +204,10 @@ private:
         const Counterparts matched = counterparts(shape.placeholder);
         Look own{shape.geometry, shape.fill, shape.line, shape.style_refs, shape.effects};
         Look look = shape.placeholder ? inherited_look(std::move(own), matched) : std::move(own);
-        return drawn_shape(shape.transform, placeholder_ptr(shape.placeholder), matched, std::move(look),
-                           shape.text_body ? &*shape.text_body : nullptr);
+        ResolvedAutoShape out = drawn_shape(shape.transform, placeholder_ptr(shape.placeholder), matched,
+                                            std::move(look), shape.text_body ? &*shape.text_body : nullptr);
+        out.text_transform = shape.text_transform;
+        return out;
     }
 
     ResolvedAutoShape drawn_shape(const std::optional<Transform>& transform, const Placeholder* placeholder,
@@ -254,8 +256,28 @@ private:
 
     ResolvedTable resolve(const TableShape& shape, std::size_t) const { return resolve_table(shape, context_); }
 
-    ResolvedGraphicFrame resolve(const GraphicFrameShape& shape, std::size_t) const {
-        return ResolvedGraphicFrame{shape.transform.value_or(Transform{})};
+    // A diagram with a drawing part draws as a group of its laid-out shapes,
+    // whose coordinates start at the frame's corner; an OLE object as its
+    // preview picture in the frame.
+    ResolvedShape resolve(const GraphicFrameShape& shape, std::size_t depth) const {
+        const Transform transform = shape.transform.value_or(Transform{});
+        const GraphicParts* graphics = context_.graphics;
+        if (shape.diagram_drawing_part && graphics != nullptr && transform.frame) {
+            const auto* drawn = graphics->diagram_drawing(*shape.diagram_drawing_part);
+            if (drawn != nullptr && !drawn->empty()) {
+                Transform group = transform;
+                group.child_frame = Rect{0, 0, transform.frame->cx, transform.frame->cy};
+                return ResolvedShape{ResolvedGroup{group, shapes(*drawn, depth + 1)}};
+            }
+        }
+        if (shape.ole_preview) {
+            PictureShape preview = *shape.ole_preview;
+            if (shape.transform) preview.transform = shape.transform;
+            return ResolvedShape{resolve(preview, depth)};
+        }
+        ResolvedGraphicFrame out{transform, shape.uri, shape.chart_part};
+        if (shape.diagram_part && graphics != nullptr) out.diagram = graphics->diagram(*shape.diagram_part);
+        return ResolvedShape{std::move(out)};
     }
 
     const SlideContext& context_;

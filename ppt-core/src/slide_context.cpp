@@ -44,6 +44,7 @@ SlideContext make_slide_context(const RenderContext& context, const SlideRecord&
     }
     if (context.default_text_style) out.default_text_style = &*context.default_text_style;
     out.table_styles = &context.table_styles;
+    out.graphics = context.graphics.get();
     return out;
 }
 

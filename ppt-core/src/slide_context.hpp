@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ppt-core/graphic_parts.hpp"
 #include "ppt-core/model.hpp"
 
 namespace deckforge {
@@ -22,6 +23,7 @@ struct SlideContext {
     const TextStyles* text_styles = nullptr;
     const ListStyle* default_text_style = nullptr;
     const TableStyles* table_styles = nullptr;  // the deck's own
+    const GraphicParts* graphics = nullptr;     // null: frames find no chart or drawing
     std::size_t slide_number = 0;  // 1-based, what slide-number fields print
 };
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "loader.hpp"
+#include "ppt-core/resolve_slide.hpp"
 #include "ppt-core/ppt_core.hpp"
 #include "zip_writer.hpp"
 
@@ -275,6 +277,63 @@ TEST(Loader, ReadWholeFileReportsOperatingSystemErrors) {
     const auto endless = read_whole_file("/dev/zero", 1 << 20);
     ASSERT_FALSE(endless);
     EXPECT_EQ(endless.error().display(), "zip error: open archive: file exceeds the package size limit");
+}
+
+// A SmartArt frame draws the shapes its drawing part lays out (named by the
+// data part through one of the slide's relationships), moved to the frame;
+// an OLE object draws its preview picture in the frame.
+TEST(Loader, DiagramDrawingAndOlePreviewResolveIntoTheirFrames) {
+    Parts parts = three_slide_deck();
+    constexpr std::string_view kDiagramNs = "http://schemas.openxmlformats.org/drawingml/2006/diagram";
+    parts["ppt/slides/slide1.xml"] = std::string(R"(<p:sld xmlns:p="urn:p" xmlns:a="urn:a" xmlns:r="urn:r"><p:cSld><p:spTree>)") +
+        R"(<p:graphicFrame><p:xfrm><a:off x="1000000" y="2000000"/><a:ext cx="4000000" cy="3000000"/></p:xfrm>)" +
+        R"(<a:graphic><a:graphicData uri=")" + std::string(kDiagramNs) +
+        R"("><dgm:relIds xmlns:dgm="urn:dgm" r:dm="rId2" r:lo="rId3" r:qs="rId4" r:cs="rId5"/></a:graphicData></a:graphic></p:graphicFrame>)" +
+        R"(<p:graphicFrame><p:xfrm><a:off x="10" y="20"/><a:ext cx="300" cy="400"/></p:xfrm><a:graphic>)" +
+        R"(<a:graphicData uri="http://schemas.openxmlformats.org/presentationml/2006/ole"><mc:AlternateContent xmlns:mc="urn:mc">)" +
+        R"(<mc:Choice Requires="v"><p:oleObj spid="_x0000_s1"><p:embed/></p:oleObj></mc:Choice>)" +
+        R"(<mc:Fallback><p:oleObj r:id="rId7"><p:embed/><p:pic><p:nvPicPr><p:cNvPr id="5" name=""/></p:nvPicPr>)" +
+        R"(<p:blipFill><a:blip r:embed="rId8"/></p:blipFill><p:spPr><a:xfrm><a:off x="11" y="21"/><a:ext cx="1" cy="1"/></a:xfrm></p:spPr>)" +
+        R"(</p:pic></p:oleObj></mc:Fallback></mc:AlternateContent></a:graphicData></a:graphic></p:graphicFrame>)" +
+        "</p:spTree></p:cSld></p:sld>";
+    parts["ppt/slides/_rels/slide1.xml.rels"] =
+        rels(relationship("rId1", "slideLayout", "../slideLayouts/slideLayout2.xml") +
+             relationship("rId2", "diagramData", "../diagrams/data1.xml") +
+             relationship("rId6", "diagramDrawing", "../diagrams/drawing1.xml") +
+             relationship("rId8", "image", "../media/image1.emf"));
+    parts["ppt/diagrams/data1.xml"] =
+        R"(<dgm:dataModel xmlns:dgm="urn:dgm"><dgm:ptLst/><dgm:extLst><a:ext xmlns:a="urn:a" uri="x">)"
+        R"(<dsp:dataModelExt xmlns:dsp="urn:dsp" relId="rId6" minVer="x"/></a:ext></dgm:extLst></dgm:dataModel>)";
+    parts["ppt/diagrams/drawing1.xml"] =
+        R"(<dsp:drawing xmlns:dsp="urn:dsp" xmlns:a="urn:a"><dsp:spTree><dsp:nvGrpSpPr/><dsp:grpSpPr/>)"
+        R"(<dsp:sp modelId="{1}"><dsp:nvSpPr><dsp:cNvPr id="0" name=""/><dsp:cNvSpPr/></dsp:nvSpPr>)"
+        R"(<dsp:spPr><a:xfrm><a:off x="100" y="200"/><a:ext cx="1000" cy="500"/></a:xfrm><a:prstGeom prst="rect"/>)"
+        R"(<a:solidFill><a:srgbClr val="4472C4"/></a:solidFill></dsp:spPr>)"
+        R"(<dsp:txBody><a:bodyPr/><a:p><a:r><a:t>Plan</a:t></a:r></a:p></dsp:txBody>)"
+        R"(<dsp:txXfrm><a:off x="150" y="250"/><a:ext cx="900" cy="400"/></dsp:txXfrm></dsp:sp></dsp:spTree></dsp:drawing>)";
+    parts["ppt/media/image1.emf"] = "not really a picture";
+    auto model = load(parts);
+    ASSERT_TRUE(model) << model.error().display();
+    const SharedPresentation shared = share_model(std::move(*model));
+    const auto& slide = *std::find_if(shared.slide_data->slides.begin(), shared.slide_data->slides.end(),
+                                      [](const auto& s) { return s.layout_name == "slideLayout2.xml" && !s.shapes.empty(); });
+    const ResolvedSlide resolved = resolve_slide(shared.render_context->get(), slide, 0);
+    ASSERT_EQ(resolved.shapes.size(), 2u);
+
+    const auto* group = std::get_if<ResolvedGroup>(&resolved.shapes[0].value);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->children.size(), 1u);
+    const auto* node = std::get_if<ResolvedAutoShape>(&group->children[0].value);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->transform.frame, (Rect{1000100, 2000200, 1000, 500}));
+    ASSERT_TRUE(node->text_transform);
+    EXPECT_EQ(node->text_transform->frame, (Rect{1000150, 2000250, 900, 400}));
+    ASSERT_TRUE(node->body);
+
+    const auto* preview = std::get_if<ResolvedPicture>(&resolved.shapes[1].value);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->media_name, "image1.emf");
+    EXPECT_EQ(preview->transform.frame, (Rect{10, 20, 300, 400}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// Charts and SmartArt diagrams that slides show through graphic frames. Only
-// the rich text exports read them, so the loader keeps their parts as text
-// and they are parsed together the first time any of them is asked for:
-// decks that are never exported that way do not pay for them.
+// Charts and SmartArt diagrams that slides show through graphic frames. The
+// loader keeps their parts as stored and they are parsed the first time any
+// of them is asked for: decks that are never exported do not pay for them.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ppt-core/model.hpp"
 
 namespace deckforge {
 
@@ -60,13 +61,19 @@ using PartBytes = std::map<std::string, std::string, std::less<>>;
 class GraphicParts {
 public:
     GraphicParts() = default;
-    GraphicParts(PartBytes chart_parts, PartBytes diagram_parts);
+    // `drawing_rels` holds the relationships of the drawing parts, by the
+    // drawing's part name.
+    GraphicParts(PartBytes chart_parts, PartBytes diagram_parts, PartBytes drawing_parts = {},
+                 PartBytes drawing_rels = {});
     GraphicParts(const GraphicParts&) = delete;
     GraphicParts& operator=(const GraphicParts&) = delete;
 
     // Null when the deck holds no such part.
     const Chart* chart(std::string_view part_name) const;
     const Diagram* diagram(std::string_view part_name) const;
+    // The shapes of a diagram drawing part, in the graphic frame's
+    // coordinates; null when the deck holds no such part.
+    const std::vector<Shape>* diagram_drawing(std::string_view part_name) const;
 
 private:
     void parse_once() const;
@@ -77,6 +84,11 @@ private:
     mutable std::once_flag parsed_;
     mutable std::map<std::string, Chart, std::less<>> charts_;
     mutable std::map<std::string, Diagram, std::less<>> diagrams_;
+
+    mutable PartBytes drawing_bytes_;
+    mutable PartBytes drawing_rels_;
+    mutable std::once_flag drawings_parsed_;
+    mutable std::map<std::string, std::vector<Shape>, std::less<>> drawings_;
 };
 
 }  // namespace deckforge

@@ -664,6 +664,9 @@ struct AutoShape {
     std::optional<TextBody> text_body;
     // spPr's a:effectLst; an empty list takes the style's effects away.
     std::optional<EffectList> effects = std::nullopt;
+    // Where a diagram drawing's shape sets its text (dsp:txXfrm), in the
+    // shape's own coordinates; absent: the geometry's text rectangle.
+    std::optional<Transform> text_transform = std::nullopt;
 };
 
 struct ConnectorShape {
@@ -714,6 +717,11 @@ struct GraphicFrameShape {
     // diagram's data, resolved through the slide's relationships.
     std::optional<std::string> chart_part;
     std::optional<std::string> diagram_part;
+    // The part with the diagram already laid out as shapes
+    // (ppt/diagrams/drawingN.xml), named by the data part.
+    std::optional<std::string> diagram_drawing_part = std::nullopt;
+    // What an embedded OLE object shows: its preview picture.
+    std::optional<PictureShape> ole_preview = std::nullopt;
 };
 
 struct Shape {
@@ -865,6 +873,9 @@ struct RenderContext {
     std::map<std::string, Theme, std::less<>> themes;
     std::optional<ListStyle> default_text_style;
     TableStyles table_styles;
+    // Charts and diagram drawings that graphic frames show; null in a
+    // context built by hand.
+    std::shared_ptr<const GraphicParts> graphics;
 };
 
 // The render context of a presentation, parsed from its sources on the
@@ -872,7 +883,8 @@ struct RenderContext {
 // and gives what parsing it at open gave.
 class LazyRenderContext {
 public:
-    LazyRenderContext(RenderSources sources, std::optional<ListStyle> default_text_style);
+    LazyRenderContext(RenderSources sources, std::optional<ListStyle> default_text_style,
+                      std::shared_ptr<const GraphicParts> graphics = nullptr);
     LazyRenderContext(const LazyRenderContext&) = delete;
     LazyRenderContext& operator=(const LazyRenderContext&) = delete;
 

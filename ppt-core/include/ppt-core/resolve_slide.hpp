@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ppt-core/drawing_values.hpp"
+#include "ppt-core/graphic_parts.hpp"
 #include "ppt-core/model.hpp"
 #include "ppt-core/resolve.hpp"
 
@@ -127,6 +128,9 @@ struct ResolvedAutoShape {
     std::optional<ResolvedLine> line;
     std::optional<ResolvedBody> body;
     std::optional<ResolvedShadow> shadow = std::nullopt;
+    // Where the text goes when the shape names it (diagram drawings); placed
+    // like `transform`.
+    std::optional<Transform> text_transform = std::nullopt;
 };
 
 struct ResolvedConnector {
@@ -193,8 +197,14 @@ struct ResolvedTable {
     ResolvedFill background;  // the style's tblBg, behind every cell
 };
 
+// A frame whose content is not drawn as shapes: a chart, a diagram without
+// its drawing, or an object with no preview.
 struct ResolvedGraphicFrame {
     Transform transform;
+    std::optional<std::string> uri = std::nullopt;
+    std::optional<std::string> chart_part = std::nullopt;
+    // The diagram's node texts, when it has a data part but no drawing.
+    const Diagram* diagram = nullptr;
 };
 
 struct ResolvedShape;
