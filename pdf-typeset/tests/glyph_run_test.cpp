@@ -103,6 +103,8 @@ TEST_F(GlyphRun, GlyphsArePlacedWhereTheShaperPutThem) {
         // The acute has no width of its own.
         {"a raised mark ends the array", shaped("a\u0301V", {at(a, 0), {acute, 0, -3, 1.5, 1}, at(V, 3)}),
          "<" + hex(a) + "> Tj\n1.5 Ts\n[300 <" + hex(acute) + ">] TJ\n0 Ts\n[-300 <" + hex(V) + ">] TJ\n"},
+        {"a rise that rounds to nothing", shaped("AV", {at(A, 0), {V, own(V, 10), 0, -0.00001, 1}}),
+         "<" + hex(A) + hex(V) + "> Tj\n"},
         {"a shifted mark on the baseline", shaped("a\u0301", {at(a, 0), {acute, 0, 2, 0, 1}}),
          "[<" + hex(a) + "> -200 <" + hex(acute) + ">] TJ\n"},
         {"letter spacing is in the advances", [&] {

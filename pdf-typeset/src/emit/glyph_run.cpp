@@ -89,7 +89,9 @@ void append_glyph_run(std::string& out, const draw::Text& text, const UsedFont& 
     for (const PlacedGlyph& placed : text.glyphs) {
         const std::uint16_t glyph = drawn_glyph(font, placed.id);
         // Rise cannot change inside a show operator, so a new rise ends it.
-        if (const std::string wanted = format_number(finite_or_zero(placed.y_offset)); wanted != rise) {
+        std::string wanted = format_number(finite_or_zero(placed.y_offset));
+        if (wanted == "-0") wanted = "0";
+        if (wanted != rise) {
             shown.finish();
             out += wanted;
             out += " Ts\n";
