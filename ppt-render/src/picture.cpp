@@ -2,12 +2,14 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "angles.hpp"
 #include "image_cache.hpp"
+#include "metafile/metafile.hpp"
 #include "percent.hpp"
 #include "picture_fill.hpp"
 #include "shadow.hpp"
@@ -127,26 +129,53 @@ PlacedBox stretched(const PlacedBox& box, const std::optional<std::array<std::in
             box.y1 - fraction_of(b) * h};
 }
 
-// A source rectangle selects part of the image: the whole image is drawn
-// larger, so that the selected part covers the target, and clipped to it.
-typeset::DrawItem picture_item(std::uint32_t image, const PlacedBox& target,
-                               const std::optional<std::array<std::int32_t, 4>>& crop, double opacity) {
-    typeset::draw::Image whole{image, target.x0, target.y0, target.width(), target.height(), opacity};
-    if (!crop || *crop == std::array<std::int32_t, 4>{0, 0, 0, 0}) return whole;
+// A source rectangle selects part of the picture: the whole picture is
+// drawn larger, over the box this returns, so that the selected part covers
+// the target, and clipped to it. Nothing when no crop applies.
+std::optional<PlacedBox> uncropped_box(const PlacedBox& target, const std::optional<std::array<std::int32_t, 4>>& crop) {
+    if (!crop || *crop == std::array<std::int32_t, 4>{0, 0, 0, 0}) return std::nullopt;
     const auto& [l, t, r, b] = *crop;
     const double lead_x = fraction_of(l);
     const double lead_y = fraction_of(t);
     const double visible_x = 1.0 - lead_x - fraction_of(r);
     const double visible_y = 1.0 - lead_y - fraction_of(b);
-    if (!(visible_x > smallest_visible_fraction && visible_y > smallest_visible_fraction)) return whole;
-
+    if (!(visible_x > smallest_visible_fraction && visible_y > smallest_visible_fraction)) return std::nullopt;
     const double full_w = target.width() / visible_x;
     const double full_h = target.height() / visible_y;
+    const double x0 = target.x0 - lead_x * full_w, y0 = target.y0 - lead_y * full_h;
+    return PlacedBox{x0, y0, x0 + full_w, y0 + full_h};
+}
+
+typeset::DrawItem picture_item(std::uint32_t image, const PlacedBox& target,
+                               const std::optional<std::array<std::int32_t, 4>>& crop, double opacity) {
+    const std::optional<PlacedBox> whole = uncropped_box(target, crop);
+    if (!whole) return typeset::draw::Image{image, target.x0, target.y0, target.width(), target.height(), opacity};
     typeset::draw::Group group;
-    group.children.push_back(
-        typeset::draw::Image{image, target.x0 - lead_x * full_w, target.y0 - lead_y * full_h, full_w, full_h, opacity});
+    group.children.push_back(typeset::draw::Image{image, whole->x0, whole->y0, whole->width(), whole->height(), opacity});
     group.clip = box_outline(target);
     return group;
+}
+
+// The picture's media when it is a metafile, which is drawn, not decoded.
+const std::string* metafile_media(const RenderState& state, const std::optional<std::string>& media_name) {
+    if (!media_name || state.media == nullptr) return nullptr;
+    const auto found = state.media->find(*media_name);
+    if (found == state.media->end()) return nullptr;
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(found->second.data()), found->second.size());
+    return metafile::is_metafile(bytes) ? &found->second : nullptr;
+}
+
+// A metafile drawn as vector items into the target, cropped as an image is.
+Items metafile_items(typeset::DocumentContext& context, RenderState& state, const std::string& bytes,
+                     const PlacedBox& target, const std::optional<std::array<std::int32_t, 4>>& crop) {
+    const std::optional<PlacedBox> whole = uncropped_box(target, crop);
+    Items drawn = metafile::draw(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                 whole.value_or(target), context, state);
+    if (!whole || drawn.empty()) return drawn;
+    typeset::draw::Group group;
+    group.children = std::move(drawn);
+    group.clip = box_outline(target);
+    return Items{std::move(group)};
 }
 
 }  // namespace
@@ -271,12 +300,16 @@ std::optional<Items> image_tiles(std::uint32_t image, double tile_w, double tile
 void render_picture(typeset::DocumentContext& context, RenderState& state, const ResolvedPicture& picture,
                     const Placement& placement, Items& items) {
     if (!picture.transform.frame) return;
-    std::optional<std::uint32_t> image = picture_image(context, state, picture);
-    if (image) image = toned_image(context, state, *image, picture.media_name.value_or(picture.rel_id), picture.tone);
-    if (!image) return;
     const PlacedBox box = placed_box(*picture.transform.frame, placement);
     Items drawn;
-    drawn.push_back(picture_item(*image, stretched(box, picture.fill_rect), picture.crop, picture.opacity));
+    if (const std::string* vector = metafile_media(state, picture.media_name)) {
+        drawn = metafile_items(context, state, *vector, stretched(box, picture.fill_rect), picture.crop);
+    } else {
+        std::optional<std::uint32_t> image = picture_image(context, state, picture);
+        if (image) image = toned_image(context, state, *image, picture.media_name.value_or(picture.rel_id), picture.tone);
+        if (!image) return;
+        drawn.push_back(picture_item(*image, stretched(box, picture.fill_rect), picture.crop, picture.opacity));
+    }
     const Geometry& geometry = picture.geometry;
     const bool cut = geometry.custom || (geometry.preset && *geometry.preset != "rect");
     // Traced once for the shadow, the cut and the line alike.
