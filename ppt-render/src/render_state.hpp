@@ -28,7 +28,6 @@ struct RenderState {
     std::vector<typeset::Degradation> degradations;
     const MediaMap* media = nullptr;
     std::map<std::string, CachedImage> image_cache;
-    bool vertical_text_reported = false;
     // Layer key -> its shared form; nothing when the layer draws nothing.
     std::map<std::string, std::optional<std::uint32_t>, std::less<>> layer_forms;
 };

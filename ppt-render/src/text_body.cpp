@@ -43,14 +43,6 @@ void render_text_body(typeset::DocumentContext& context, RenderState& state, con
                       const ResolvedBody& body, const Placement& placement, Items& items,
                       const std::optional<ResolvedShadow>& shape_shadow) {
     if (!transform.frame) return;
-    const bool stacked = body.vertical == VerticalText::EastAsianVertical ||
-                         body.vertical == VerticalText::MongolianVertical ||
-                         body.vertical == VerticalText::WordArtVertical;
-    if (stacked && !state.vertical_text_reported) {
-        state.degradations.push_back({typeset::degrade::FeatureDegraded{
-            "vertical-text", "竖排堆叠文字(eaVert/mongolianVert/wordArtVert)按 vert 整体旋转绘制"}});
-        state.vertical_text_reported = true;
-    }
 
     // Vertical text is laid out in the frame turned a quarter: its lines run
     // down the shape (up it for vert270), the first one at the right, and
@@ -76,6 +68,13 @@ void render_text_body(typeset::DocumentContext& context, RenderState& state, con
     frame.wrap = body.wrap;
     frame.anchor = frame_anchor(body.anchor);
     frame.center_block = body.anchor_ctr;
+    // Stacked text: east Asian characters stand upright down the line
+    // (every character in WordArt's stacking), the rest lie along it.
+    if (body.vertical == VerticalText::EastAsianVertical || body.vertical == VerticalText::MongolianVertical) {
+        frame.upright = typeset::Upright::EastAsian;
+    } else if (body.vertical == VerticalText::WordArtVertical) {
+        frame.upright = typeset::Upright::All;
+    }
     // The text turns with its shape, and by its own angle on top.
     frame.rotation = (static_cast<double>(transform.rotation) + body.rotation) / angle_units_per_degree + quarter;
     frame.columns = static_cast<std::uint32_t>(std::clamp(body.columns, 1, max_columns));

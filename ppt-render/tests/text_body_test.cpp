@@ -113,14 +113,16 @@ TEST_F(TextBody, VerticalTextIsLaidOutInTheFrameTurnedAQuarter) {
     const struct {
         VerticalText vertical;
         double degrees;
-        bool reported;
+        typeset::Upright upright;
     } cases[] = {
-        {VerticalText::Vertical, 90.0, false},
-        {VerticalText::Vertical270, 270.0, false},
-        {VerticalText::EastAsianVertical, 90.0, true},  // stacking not drawn: turned as vert
+        {VerticalText::Vertical, 90.0, typeset::Upright::None},
+        {VerticalText::Vertical270, 270.0, typeset::Upright::None},
+        {VerticalText::EastAsianVertical, 90.0, typeset::Upright::EastAsian},
+        {VerticalText::MongolianVertical, 90.0, typeset::Upright::EastAsian},
+        {VerticalText::WordArtVertical, 90.0, typeset::Upright::All},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.degrees);
+        SCOPED_TRACE(static_cast<int>(c.vertical));
         state = RenderState{};
         ResolvedBody vertical = without_insets(hello_body());
         vertical.vertical = c.vertical;
@@ -133,9 +135,9 @@ TEST_F(TextBody, VerticalTextIsLaidOutInTheFrameTurnedAQuarter) {
         frame.x1 = 150;
         frame.y1 = 150;
         frame.rotation = c.degrees;
+        frame.upright = c.upright;
         EXPECT_EQ(render(frame_pt(0, 0, 200, 100), vertical), typeset::layout_frame(context(), frame));
-        EXPECT_EQ(state.vertical_text_reported, c.reported);
-        EXPECT_EQ(state.degradations.size(), c.reported ? 1u : 0u);
+        EXPECT_TRUE(state.degradations.empty());
     }
 }
 

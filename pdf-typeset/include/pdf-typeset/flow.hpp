@@ -133,6 +133,11 @@ struct Columns {
     double height = std::numeric_limits<double>::infinity();
 };
 
+// Which characters of stacked vertical text stand upright in lines turned a
+// quarter clockwise: none, the east Asian ones (the rest lie along the
+// line), or every one.
+enum class Upright : std::uint8_t { None, EastAsian, All };
+
 struct TextFrame {
     std::optional<double> font_scale;  // present for shrink-on-overflow
     double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;  // insets already removed
@@ -146,6 +151,8 @@ struct TextFrame {
     // The lines as one block, as wide as the widest, centred in the frame
     // (single column only).
     bool center_block = false;
+    // Set with a rotation of 90 degrees for stacked vertical text.
+    Upright upright = Upright::None;
 };
 
 struct ContentSize {

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "flow/paragraph_flow.hpp"
+#include "flow/upright.hpp"
 #include "pdf-typeset/flow.hpp"
 
 namespace deckforge::typeset {
@@ -133,6 +134,7 @@ std::vector<DrawItem> layout_frame(DocumentContext& context, const TextFrame& fr
     const double x0 = finite_or_zero(frame.x0);
     const double y0 = finite_or_zero(frame.y0);
     translate(items, x0 + block_offset, y0 + offset);
+    flow::stand_upright(items, frame.upright);
 
     if (!std::isfinite(frame.rotation)) return items;
     double degrees = std::fmod(frame.rotation, 360.0);
