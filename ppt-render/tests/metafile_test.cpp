@@ -180,6 +180,21 @@ Bytes stretch_dibits(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
     return out.raw(info).raw(bits);
 }
 
+// A block transfer of the STRETCHBLT shape (STRETCHBLT, ALPHABLEND,
+// TRANSPARENTBLT): `word` is the raster operation, blend function or
+// transparent colour.
+Bytes blit(std::uint32_t word, const std::string& info, const std::string& bits, std::int32_t width) {
+    Bytes out;
+    out.rect(0, 0, 0, 0).i32(25).i32(0).i32(50).i32(50).u32(word).i32(0).i32(0);
+    out.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+    out.u32(108).u32(static_cast<std::uint32_t>(info.size())).u32(static_cast<std::uint32_t>(108 + info.size()));
+    out.u32(static_cast<std::uint32_t>(bits.size())).i32(width).i32(1);
+    return out.raw(info).raw(bits);
+}
+std::string info_of(std::int32_t width, std::uint16_t bits, std::uint32_t colours = 0) {
+    return Bytes{}.u32(40).i32(width).i32(1).u16(1).u16(bits).u32(0).u32(0).i32(0).i32(0).u32(colours).u32(0).data;
+}
+
 // WMF records: size in 16-bit words, function, parameters.
 enum : std::uint16_t {
     MetaSetWindowOrg = 0x020B, MetaSetWindowExt = 0x020C, MetaRectangle = 0x041B, MetaPolygon = 0x0324,
@@ -620,6 +635,44 @@ TEST_F(Metafile, DibBecomesARegisteredImageOverItsDestination) {
         const Point b = metafile::apply(m, {image.x + image.w, image.y + image.h});
         expect_box({a.x, a.y, b.x, b.y}, {60, 20, 160, 120});
     }
+}
+
+// What GDI blends becomes the image's own alpha: per-pixel alpha (its
+// premultiplied colours divided back out), a transparent colour, and a
+// monochrome mask blitted before its picture.
+TEST_F(Metafile, BlendsBecomeTheImagesAlpha) {
+    const std::string two_pixels_24 = std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);  // red, green
+    const std::string mask = info_of(2, 1, 2) + std::string("\x00\x00\x00\x00\xff\xff\xff\x00", 8);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string alpha;
+        std::string first_pixel;
+    };
+    const Case cases[] = {
+        {"alpha blend of premultiplied pixels",
+         Emf().add(114, blit(0x01FF0000, info_of(2, 32), std::string("\x00\x00\x80\x80\x00\x00\x00\x00", 8), 2)).bytes(),
+         std::string("\x80\x00", 2), std::string("\xff\x00\x00", 3)},
+        {"transparent colour", Emf().add(116, blit(0x0000FF00, info_of(2, 24), two_pixels_24, 2)).bytes(),
+         std::string("\xff\x00", 2), std::string("\xff\x00\x00", 3)},
+        {"mask, then picture",
+         Emf().add(77, blit(0x008800C6, mask, std::string("\x40\x00\x00\x00", 4), 2))
+             .add(77, blit(0x00660046, info_of(2, 24), two_pixels_24, 2))
+             .bytes(),
+         std::string("\xff\x00", 2), std::string("\xff\x00\x00", 3)},
+        {"plain copy", Emf().add(77, blit(0x00CC0020, info_of(2, 24), two_pixels_24, 2)).bytes(), "",
+         std::string("\xff\x00\x00", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Items drawn = draw(c.bytes);
+        const auto images = leaves_of<typeset::draw::Image>(drawn);
+        ASSERT_EQ(images.size(), 1u);
+        const image::ImageRecord& record = context().images().at(images[0].first->image);
+        EXPECT_EQ(record.alpha, c.alpha);
+        EXPECT_EQ(record.data.substr(0, 3), c.first_pixel);
+    }
+    EXPECT_TRUE(state.degradations.empty());
 }
 
 TEST_F(Metafile, ClipRectanglesAndPathsCutTheDrawing) {

@@ -60,6 +60,8 @@ enum WorldMode : std::uint32_t { MwtIdentity = 1, MwtLeftMultiply = 2, MwtRightM
 constexpr double frame_units_per_mm = 100.0;
 constexpr std::size_t region_header = 32;
 constexpr std::uint32_t emf_plus_identifier = 0x2B464D45;
+// An alpha blend's format flag: the source's pixels carry alpha.
+constexpr std::uint8_t ac_src_alpha = 0x01;
 
 class EmfPlayer {
 public:
@@ -199,7 +201,13 @@ void EmfPlayer::blit(std::uint32_t type, RecordReader& r) {
         out.origin = point32(r, 24);
         out.extent = point32(r, 32);
         out.rop = type == BitBlt || type == StretchBlt || type == MaskBlt ? r.u32(40) : 0x00CC0020;
-        if (type == AlphaBlend || type == TransparentBlt || type == MaskBlt) findings_.approximated = true;
+        if (type == AlphaBlend) {
+            out.opacity = r.u8(42) / 255.0;
+            out.pixel_alpha = (r.u8(43) & ac_src_alpha) != 0;
+        }
+        if (type == TransparentBlt) out.transparent_colour = r.u32(40);
+        // The mask of a mask blit is not read: its picture is drawn whole.
+        if (type == MaskBlt) findings_.approximated = true;
         source_at = point32(r, 44);
         info_at = r.u32(84);
         info_size = r.u32(88);
@@ -213,6 +221,7 @@ void EmfPlayer::blit(std::uint32_t type, RecordReader& r) {
     out.bits = r.bytes(bits_at, bits_size);
     if (r.short_read()) return damaged();
     out.source = Box{source_at.x, source_at.y, source_size.x, source_size.y};
+    out.source_from_bottom = type == StretchDiBits || type == SetDiBitsToDevice;
     painter_.bitmap(out);
 }
 

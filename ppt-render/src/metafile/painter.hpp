@@ -45,9 +45,28 @@ struct BitmapOut {
     Point origin;
     Point extent;
     std::optional<Box> source;  // x, y, width, height as left, top, right, bottom
+    // The DIB records count a bottom-up bitmap's source rows from its last
+    // row; the block transfers, from a bitmap in a device, from the top.
+    bool source_from_bottom = true;
     std::span<const std::uint8_t> info;  // BITMAPINFO: header and colour table
     std::span<const std::uint8_t> bits;
     std::uint32_t rop = 0;
+    // An alpha blend: each 32-bit pixel carries its own premultiplied
+    // opacity, and the whole bitmap a constant one.
+    bool pixel_alpha = false;
+    double opacity = 1.0;
+    // A transparent blit: pixels of this colour reference are not drawn.
+    std::optional<std::uint32_t> transparent_colour;
+};
+
+// The mask half of a transparent blit, kept until the picture half drawn
+// over the same rectangle takes it as its alpha.
+struct PendingMask {
+    Point origin;
+    Point extent;
+    Box source;  // left, top (from the top row), width, height in the mask's pixels
+    std::uint32_t width = 0, height = 0;
+    std::string clear;  // per pixel, top row first: 1 where the picture does not show
 };
 
 class Painter {
@@ -120,6 +139,9 @@ private:
     std::optional<typeset::PathFill> fill(const Brush& brush) const;
     Segments inverted(const Segments& device) const;
     void damaged() { ++findings_.damaged_records; }
+    bool spend_pixels(std::uint64_t pixels);
+    void keep_mask(const BitmapOut& bitmap);
+    std::string alpha_of(const BitmapOut& bitmap, const image::ImageRecord& record);
 
     DeviceContext& dc_;
     Canvas& canvas_;
@@ -134,6 +156,7 @@ private:
     Segments path_;
     // Pixels of bitmaps still allowed in this picture.
     std::uint64_t pixels_left_;
+    std::optional<PendingMask> mask_;
 };
 
 }  // namespace deckforge::render::metafile

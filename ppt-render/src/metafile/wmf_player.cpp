@@ -208,6 +208,7 @@ void WmfPlayer::dib_blit(std::uint16_t function, RecordReader& r) {
     out.info = dib.first(info_size);
     out.bits = dib.subspan(info_size);
     out.source = Box{source_at.x, source_at.y, source_size.x, source_size.y};
+    out.source_from_bottom = function == StretchDib || function == SetDibToDev;
     painter_.bitmap(out);
 }
 
