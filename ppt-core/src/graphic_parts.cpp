@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "chart_part.hpp"
+#include "ppt-core/chart.hpp"
 #include "diagram_part.hpp"
 #include "graphic_part_texts.hpp"
 #include "package.hpp"
@@ -45,7 +46,7 @@ void GraphicParts::parse_once() const {
         for (const auto& [name, bytes] : diagram_bytes_) {
             diagrams_.emplace(name, parse_diagram_data(PartText::decode(bytes).view()));
         }
-        chart_bytes_.clear();
+        // Chart bytes stay: drawing reads them again into its own model.
         diagram_bytes_.clear();
     });
 }
@@ -77,6 +78,16 @@ const std::vector<Shape>* GraphicParts::diagram_drawing(std::string_view part_na
         drawing_rels_.clear();
     });
     return find_in(drawings_, part_name);
+}
+
+std::shared_ptr<const chart::ChartSpace> GraphicParts::chart_space(std::string_view part_name) const {
+    const std::lock_guard lock(chart_spaces_mutex_);
+    if (const auto found = chart_spaces_.find(part_name); found != chart_spaces_.end()) return found->second;
+    const auto bytes = chart_bytes_.find(part_name);
+    if (bytes == chart_bytes_.end()) return nullptr;
+    auto parsed = std::make_shared<const chart::ChartSpace>(chart::read_chart_space(PartText::decode(bytes->second).view()));
+    chart_spaces_.emplace(std::string(part_name), parsed);
+    return parsed;
 }
 
 void collect_graphic_part_names(const std::vector<Shape>& shapes, GraphicPartNames& names) {

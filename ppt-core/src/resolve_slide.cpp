@@ -277,6 +277,11 @@ private:
         }
         ResolvedGraphicFrame out{transform, shape.uri, shape.chart_part};
         if (shape.diagram_part && graphics != nullptr) out.diagram = graphics->diagram(*shape.diagram_part);
+        if (shape.chart_part && graphics != nullptr) {
+            out.chart = graphics->chart_space(*shape.chart_part);
+            out.color_map = context_.color_map;
+            out.theme = context_.theme;
+        }
         return ResolvedShape{std::move(out)};
     }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <variant>
 
+#include "chart/chart_render.hpp"
 #include "group.hpp"
 #include "pdf-typeset/flow.hpp"
 #include "picture_fill.hpp"
@@ -39,14 +40,19 @@ void render_diagram_text(typeset::DocumentContext& context, const Diagram& diagr
     for (auto& item : typeset::layout_frame(context, frame)) items.push_back(std::move(item));
 }
 
-// What a frame shows when its content cannot be drawn: a grey box keeping
-// its place on the slide, with a diagram's text inside it.
+// A chart is drawn from its part. What a frame shows when its content
+// cannot be drawn: a grey box keeping its place on the slide, with a
+// diagram's text inside it.
 void render_graphic_frame(typeset::DocumentContext& context, RenderState& state, const ResolvedGraphicFrame& frame,
                           const Placement& placement, Items& items) {
     if (!frame.transform.frame) return;
     const PlacedBox box = placed_box(*frame.transform.frame, placement);
     if (!std::isfinite(box.x0) || !std::isfinite(box.y0) || !std::isfinite(box.x1) || !std::isfinite(box.y1)) {
         return;
+    }
+    if (frame.chart) {
+        const ChartScene scene{frame.chart.get(), frame.color_map, frame.theme};
+        if (render_chart(context, state, scene, box, placement.scale, items)) return;
     }
     typeset::draw::Path path;
     path.segments = box_outline(box);

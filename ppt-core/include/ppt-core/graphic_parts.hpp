@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@
 #include "ppt-core/model.hpp"
 
 namespace deckforge {
+
+namespace chart {
+struct ChartSpace;
+}  // namespace chart
 
 // One cached point of a chart data source: its index and its text as stored.
 struct ChartPoint {
@@ -74,11 +79,14 @@ public:
     // The shapes of a diagram drawing part, in the graphic frame's
     // coordinates; null when the deck holds no such part.
     const std::vector<Shape>* diagram_drawing(std::string_view part_name) const;
+    // The chart as the PDF export draws it, read the first time it is asked
+    // for; null when the deck holds no such part.
+    std::shared_ptr<const chart::ChartSpace> chart_space(std::string_view part_name) const;
 
 private:
     void parse_once() const;
 
-    // Released once parsed.
+    // Diagram data is released once parsed; chart parts stay, for drawing.
     mutable PartBytes chart_bytes_;
     mutable PartBytes diagram_bytes_;
     mutable std::once_flag parsed_;
@@ -89,6 +97,9 @@ private:
     mutable PartBytes drawing_rels_;
     mutable std::once_flag drawings_parsed_;
     mutable std::map<std::string, std::vector<Shape>, std::less<>> drawings_;
+
+    mutable std::mutex chart_spaces_mutex_;
+    mutable std::map<std::string, std::shared_ptr<const chart::ChartSpace>, std::less<>> chart_spaces_;
 };
 
 }  // namespace deckforge

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "ppt-core/chart.hpp"
 #include "ppt-core/drawing_values.hpp"
 #include "ppt-core/graphic_parts.hpp"
 #include "ppt-core/model.hpp"
@@ -205,6 +206,10 @@ struct ResolvedGraphicFrame {
     std::optional<std::string> chart_part = std::nullopt;
     // The diagram's node texts, when it has a data part but no drawing.
     const Diagram* diagram = nullptr;
+    // The chart to draw, and the slide's colour map and theme it resolves in.
+    std::shared_ptr<const chart::ChartSpace> chart = nullptr;
+    ColorMap color_map = {};
+    const Theme* theme = nullptr;
 };
 
 struct ResolvedShape;
