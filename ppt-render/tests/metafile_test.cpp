@@ -342,11 +342,13 @@ TEST_F(Metafile, SniffsBothFormatsByContent) {
 }
 
 // Each file draws the middle half of its frame's width; all of them must
-// land on the same place of the box.
+// land on the same place of the box. A file that does not say what it
+// shows is shown whole.
 TEST_F(Metafile, WindowViewportAndHeaderMapTheFrameOntoTheBox) {
     struct Case {
         const char* name;
         std::string bytes;
+        Box expected = {60, 20, 160, 120};
     };
     const Case cases[] = {
         {"EMF in device pixels", Emf().add(EmrRectangle, box(25, 0, 75, 50)).bytes()},
@@ -378,13 +380,15 @@ TEST_F(Metafile, WindowViewportAndHeaderMapTheFrameOntoTheBox) {
              .add(MetaSetWindowExt, yx(1000, 500))
              .add(MetaRectangle, brtl(350, 100, 850, 600))
              .bytes()},
+        {"WMF that sets no window", Wmf(std::nullopt).add(MetaRectangle, brtl(350, 100, 850, 600)).bytes(),
+         {10, 20, 210, 120}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Items items = draw(c.bytes);
         const auto paths = leaves_of<typeset::draw::Path>(items);
         ASSERT_EQ(paths.size(), 1u);
-        expect_box(page_bounds(paths[0].first->segments, paths[0].second.to_page), {60, 20, 160, 120});
+        expect_box(page_bounds(paths[0].first->segments, paths[0].second.to_page), c.expected);
         // Everything is clipped to the box.
         ASSERT_FALSE(paths[0].second.clips.empty());
         expect_box(paths[0].second.clips.front(), {10, 20, 210, 120});
@@ -465,9 +469,10 @@ TEST_F(Metafile, BezierPathIsFilledAndStroked) {
         EXPECT_EQ(path.fill.has_value(), c.filled);
         EXPECT_EQ(path.stroke.has_value(), c.stroked);
         ASSERT_EQ(path.segments.size(), 4u);
-        EXPECT_EQ(path.segments[0], typeset::PathSegment(typeset::seg::MoveTo{0, 50}));
-        EXPECT_EQ(path.segments[1], typeset::PathSegment(typeset::seg::CurveTo{0, 0, 100, 0, 100, 50}));
-        EXPECT_EQ(path.segments[2], typeset::PathSegment(typeset::seg::LineTo{50, 25}));
+        // In the box: ten points in, twenty down, two points a pixel.
+        EXPECT_EQ(path.segments[0], typeset::PathSegment(typeset::seg::MoveTo{10, 120}));
+        EXPECT_EQ(path.segments[1], typeset::PathSegment(typeset::seg::CurveTo{10, 20, 210, 20, 210, 120}));
+        EXPECT_EQ(path.segments[2], typeset::PathSegment(typeset::seg::LineTo{110, 70}));
         EXPECT_EQ(path.segments[3], typeset::PathSegment(typeset::seg::Close{}));
     }
 }
@@ -506,10 +511,10 @@ TEST_F(Metafile, WorldTransformMovesTheDrawing) {
         ASSERT_EQ(segments.size(), 2u);
         const auto& a = std::get<typeset::seg::MoveTo>(segments[0]);
         const auto& b = std::get<typeset::seg::LineTo>(segments[1]);
-        EXPECT_NEAR(a.x, c.first.x, 1e-9);
-        EXPECT_NEAR(a.y, c.first.y, 1e-9);
-        EXPECT_NEAR(b.x, c.second.x, 1e-9);
-        EXPECT_NEAR(b.y, c.second.y, 1e-9);
+        EXPECT_NEAR(a.x, 10 + 2 * c.first.x, 1e-9);
+        EXPECT_NEAR(a.y, 20 + 2 * c.first.y, 1e-9);
+        EXPECT_NEAR(b.x, 10 + 2 * c.second.x, 1e-9);
+        EXPECT_NEAR(b.y, 20 + 2 * c.second.y, 1e-9);
     }
 }
 
@@ -570,9 +575,10 @@ TEST_F(Metafile, TextIsSetInOurFontsAtTheRecordsAdvances) {
     const Point origin = metafile::apply(m, {text.x, text.y});
     EXPECT_NEAR(origin.x, 30.0, 1e-9);  // (10, 40) pixels in the box
     EXPECT_NEAR(origin.y, 100.0, 1e-9);
+    // Each glyph advances as far as the record says: 15 and 12 pixels.
     ASSERT_EQ(text.glyphs.size(), 3u);
-    EXPECT_NEAR(text.glyphs[0].advance, 15.0, 1e-9);
-    EXPECT_NEAR(text.glyphs[1].advance, 12.0, 1e-9);
+    EXPECT_NEAR(text.glyphs[0].advance * metafile::linear_scale(m), 30.0, 1e-9);
+    EXPECT_NEAR(text.glyphs[1].advance * metafile::linear_scale(m), 24.0, 1e-9);
     EXPECT_EQ(text.glyphs[2].cluster, 2u);
     EXPECT_TRUE(leaves_of<typeset::draw::FillRect>(draw(bytes)).empty());  // transparent background
 }

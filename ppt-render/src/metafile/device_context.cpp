@@ -36,6 +36,15 @@ typeset::Affine compose(const typeset::Affine& m, const typeset::Affine& n) {
             m.c * n.b + m.d * n.d, m.e * n.a + m.f * n.c + n.e, m.e * n.b + m.f * n.d + n.f};
 }
 
+std::optional<typeset::Affine> frame_onto(const Box& frame, const Box& target) {
+    const double width = frame.right - frame.left, height = frame.bottom - frame.top;
+    if (!(std::abs(width) > 0.0) || !(std::abs(height) > 0.0)) return std::nullopt;
+    const double sx = (target.right - target.left) / width, sy = (target.bottom - target.top) / height;
+    const typeset::Affine out{sx, 0.0, 0.0, sy, target.left - frame.left * sx, target.top - frame.top * sy};
+    if (!bounded_affine(out)) return std::nullopt;
+    return out;
+}
+
 Point apply(const typeset::Affine& m, Point p) { return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f}; }
 
 double linear_scale(const typeset::Affine& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); }
@@ -48,7 +57,7 @@ bool bounded_affine(const typeset::Affine& m) {
 DeviceContext::DeviceContext(DeviceInfo device, std::size_t object_slots)
     : device_(device), objects_(object_slots) {}
 
-typeset::Affine DeviceContext::to_device() const { return compose(state_.world, page()); }
+typeset::Affine DeviceContext::to_device() const { return compose(compose(state_.world, page()), device_.output); }
 
 typeset::Affine DeviceContext::page() const {
     const DcState& s = state_;

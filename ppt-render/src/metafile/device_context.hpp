@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "metafile/gdi_objects.hpp"
@@ -63,6 +64,10 @@ struct DeviceInfo {
     // WMF pictures are played into a box: the window always maps onto the
     // viewport, whatever the map mode says.
     bool window_always_maps = false;
+    // Device units onto the page, when the picture's frame is known before
+    // it plays: drawing then lands in points, where the page's four
+    // decimals are precise, instead of under a scale of its own.
+    typeset::Affine output;
 };
 
 class DeviceContext {
@@ -74,8 +79,8 @@ public:
     ObjectTable& objects() { return objects_; }
     const DeviceInfo& device() const { return device_; }
 
-    // Logical units to device units: the world transform, then the window
-    // to viewport mapping.
+    // Logical units to the output: the world transform, the window to
+    // viewport mapping, then the device onto the page.
     typeset::Affine to_device() const;
     // The window to viewport mapping alone.
     typeset::Affine page() const;
@@ -98,6 +103,9 @@ private:
 
 // a then b.
 typeset::Affine compose(const typeset::Affine& first, const typeset::Affine& then);
+// The frame's corners onto the target's: a frame given right to left or
+// bottom to top mirrors. Nothing for a frame without area.
+std::optional<typeset::Affine> frame_onto(const Box& frame, const Box& target);
 Point apply(const typeset::Affine& m, Point p);
 // Square root of the absolute determinant: how lengths scale on average.
 double linear_scale(const typeset::Affine& m);

@@ -599,7 +599,8 @@ bool EmfPlayer::play(std::uint32_t type, RecordReader& r) {
 
 }  // namespace
 
-Played play_emf(std::span<const std::uint8_t> bytes, typeset::DocumentContext& document, Findings& findings) {
+Played play_emf(std::span<const std::uint8_t> bytes, const Box& target, typeset::DocumentContext& document,
+                Findings& findings) {
     RecordReader header(bytes.first(std::min<std::size_t>(bytes.size(), RecordReader(bytes).u32(4))));
     const Box bounds{double(header.i32(8)), double(header.i32(12)), double(header.i32(16)), double(header.i32(20))};
     const Box frame_mm{double(header.i32(24)), double(header.i32(28)), double(header.i32(32)), double(header.i32(36))};
@@ -615,21 +616,23 @@ Played play_emf(std::span<const std::uint8_t> bytes, typeset::DocumentContext& d
         device.pixels_per_mm_x = device_x / mm_x;
         device.pixels_per_mm_y = device_y / mm_y;
     }
-    EmfPlayer player(device, document, findings);
-
-    Played out;
     const Box frame{frame_mm.left * device.pixels_per_mm_x / frame_units_per_mm,
                     frame_mm.top * device.pixels_per_mm_y / frame_units_per_mm,
                     frame_mm.right * device.pixels_per_mm_x / frame_units_per_mm,
                     frame_mm.bottom * device.pixels_per_mm_y / frame_units_per_mm};
     // The bounds are inclusive, so a one-pixel drawing has right == left.
     const Box inclusive{bounds.left, bounds.top, bounds.right + 1, bounds.bottom + 1};
+    std::optional<typeset::Affine> output;
     if (frame.right > frame.left && frame.bottom > frame.top) {
-        out.frame = frame;
+        output = frame_onto(frame, target);
     } else if (inclusive.right > inclusive.left && inclusive.bottom > inclusive.top) {
-        out.frame = inclusive;
+        output = frame_onto(inclusive, target);
     }
-    if (out.frame) player.painter().set_frame(*out.frame);
+    Played out;
+    if (output) device.output = *output;
+    out.mapped = output.has_value();
+    EmfPlayer player(device, document, findings);
+    if (output) player.painter().set_frame(target);
 
     std::size_t at = 0;
     while (true) {

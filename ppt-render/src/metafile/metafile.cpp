@@ -64,20 +64,20 @@ Items draw(std::span<const std::uint8_t> bytes, const PlacedBox& box, typeset::D
     Findings findings;
     const Format format = sniff(bytes);
     if (format == Format::None) return {};
-    Played played = format == Format::Emf ? play_emf(bytes, context, findings) : play_wmf(bytes, context, findings);
-    const std::optional<Box> frame = played.frame ? played.frame : played.covered;
+    const Box target{box.x0, box.y0, box.x1, box.y1};
+    Played played = format == Format::Emf ? play_emf(bytes, target, context, findings)
+                                          : play_wmf(bytes, target, context, findings);
     const bool drew = !played.items.empty();
     report(findings, drew, state);
-    if (!drew || !frame) return {};
-    const double width = frame->right - frame->left, height = frame->bottom - frame->top;
-    if (!(std::abs(width) > 0.0) || !(std::abs(height) > 0.0)) return {};
+    if (!drew) return {};
 
-    // The frame's corners onto the box's: a frame given right to left or
-    // bottom to top mirrors the picture, as it does in the file's own player.
     typeset::draw::Group placed;
-    const double sx = box.width() / width, sy = box.height() / height;
-    placed.transform = typeset::Affine{sx, 0.0, 0.0, sy, box.x0 - frame->left * sx, box.y0 - frame->top * sy};
-    if (!bounded_affine(*placed.transform)) return {};
+    if (!played.mapped) {
+        // A file that does not say what it shows is shown whole.
+        const std::optional<typeset::Affine> onto = played.covered ? frame_onto(*played.covered, target) : std::nullopt;
+        if (!onto) return {};
+        placed.transform = *onto;
+    }
     placed.children = std::move(played.items);
     typeset::draw::Group clipped;
     clipped.clip = box_outline(box);

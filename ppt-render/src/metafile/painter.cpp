@@ -157,7 +157,11 @@ std::optional<Segments> figures_of(std::span<const Point> points, std::span<cons
 }  // namespace
 
 Painter::Painter(DeviceContext& dc, Canvas& canvas, typeset::DocumentContext& document, Findings& findings)
-    : dc_(dc), canvas_(canvas), document_(document), findings_(findings), pixels_left_(most_bitmap_pixels) {}
+    : dc_(dc), canvas_(canvas), document_(document), findings_(findings), pixels_left_(most_bitmap_pixels) {
+    set_pixel(1.0);
+}
+
+void Painter::set_pixel(double device_units) { pixel_ = device_units * linear_scale(dc_.device().output); }
 
 std::optional<Segments> Painter::to_device(const Segments& logical) {
     const typeset::Affine m = dc_.to_device();
@@ -541,11 +545,22 @@ void Painter::select_clip_path(ClipMode mode) {
 }
 
 void Painter::select_clip_rects(std::span<const Box> device_rects, ClipMode mode) {
-    if (device_rects.empty()) {
+    const typeset::Affine& output = dc_.device().output;
+    std::vector<Box> rects;
+    rects.reserve(device_rects.size());
+    for (const Box& rect : device_rects) {
+        const Point a = apply(output, {rect.left, rect.top}), b = apply(output, {rect.right, rect.bottom});
+        rects.push_back({a.x, a.y, b.x, b.y});
+    }
+    clip_to_rects(rects, mode);
+}
+
+void Painter::clip_to_rects(std::span<const Box> rects, ClipMode mode) {
+    if (rects.empty()) {
         if (mode == ClipMode::Copy) set_clip(nullptr);
         return;
     }
-    Segments device = box_segments(device_rects);
+    Segments device = box_segments(rects);
     switch (mode) {
     case ClipMode::Copy:
         set_clip(nullptr);
@@ -562,7 +577,7 @@ void Painter::select_clip_rects(std::span<const Box> device_rects, ClipMode mode
 }
 
 void Painter::select_clip_region(const Region& region, ClipMode mode) {
-    if (region.rects.empty()) return select_clip_rects({}, mode);
+    if (region.rects.empty()) return clip_to_rects({}, mode);
     auto device = to_device(box_segments(region.rects));
     if (!device) return damaged();
     // Mapped rectangles stay rectangles unless the mapping turns; the
@@ -573,7 +588,7 @@ void Painter::select_clip_region(const Region& region, ClipMode mode) {
         const auto& c = std::get<typeset::seg::LineTo>((*device)[i + 2]);
         rects.push_back({a.x, a.y, c.x, c.y});
     }
-    select_clip_rects(rects, mode);
+    clip_to_rects(rects, mode);
 }
 
 void Painter::offset_clip(Point logical_offset) {

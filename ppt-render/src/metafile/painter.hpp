@@ -75,10 +75,10 @@ public:
 
     // Device units of one pixel of the reference device: the width of a
     // cosmetic pen.
-    void set_pixel(double device_units) { pixel_ = device_units; }
-    // The picture's frame in device units, which excluded clip rectangles
+    void set_pixel(double device_units);
+    // The picture's frame in output units, which excluded clip rectangles
     // are cut from.
-    void set_frame(const Box& device_frame) { frame_ = device_frame; }
+    void set_frame(const Box& frame) { frame_ = frame; }
 
     void move_to(Point p);
     void line_to(Point p);
@@ -134,6 +134,8 @@ private:
     void paint(Segments device, bool fill, bool stroke);
     void add(typeset::DrawItem item, std::size_t segments);
     void push_clip(Segments device);
+    // Rectangles already in output units.
+    void clip_to_rects(std::span<const Box> rects, ClipMode mode);
     void set_clip(Clip clip);
     std::optional<typeset::PathStroke> stroke() const;
     std::optional<typeset::PathFill> fill(const Brush& brush) const;

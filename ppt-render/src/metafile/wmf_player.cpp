@@ -506,7 +506,8 @@ std::optional<Box> first_window(std::span<const std::uint8_t> bytes, std::size_t
 
 }  // namespace
 
-Played play_wmf(std::span<const std::uint8_t> bytes, typeset::DocumentContext& document, Findings& findings) {
+Played play_wmf(std::span<const std::uint8_t> bytes, const Box& target, typeset::DocumentContext& document,
+                Findings& findings) {
     const Layout layout = read_layout(bytes);
     Played out;
     if (layout.records == 0 || layout.records > bytes.size()) {
@@ -516,6 +517,9 @@ Played play_wmf(std::span<const std::uint8_t> bytes, typeset::DocumentContext& d
     DeviceInfo device;
     device.window_always_maps = true;
     const std::optional<Box> window = layout.placeable ? layout.placeable : first_window(bytes, layout.records);
+    const std::optional<typeset::Affine> output = window ? frame_onto(*window, target) : std::nullopt;
+    if (output) device.output = *output;
+    out.mapped = output.has_value();
     WmfPlayer player(device, document, findings);
     // Device units are the logical units of the window the picture frames:
     // the viewport stays on it while the file moves its window.
@@ -523,9 +527,8 @@ Played play_wmf(std::span<const std::uint8_t> bytes, typeset::DocumentContext& d
         DcState& s = player.dc().state();
         s.window_org = s.viewport_org = {window->left, window->top};
         s.window_ext = s.viewport_ext = {window->right - window->left, window->bottom - window->top};
-        out.frame = *window;
-        player.painter().set_frame(*window);
     }
+    if (output) player.painter().set_frame(target);
     if (layout.units_per_inch > 0.0) player.painter().set_pixel(layout.units_per_inch / screen_dpi);
 
     std::size_t at = layout.records;
