@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -165,12 +166,20 @@ const std::string* metafile_media(const RenderState& state, const std::optional<
     return metafile::is_metafile(bytes) ? &found->second : nullptr;
 }
 
+// Draws a metafile's bytes into a box.
+std::function<Items(const PlacedBox&)> metafile_drawing(typeset::DocumentContext& context, RenderState& state,
+                                                        const std::string& bytes) {
+    return [&context, &state, &bytes](const PlacedBox& box) {
+        return metafile::draw(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), box,
+                              context, state);
+    };
+}
+
 // A metafile drawn as vector items into the target, cropped as an image is.
-Items metafile_items(typeset::DocumentContext& context, RenderState& state, const std::string& bytes,
-                     const PlacedBox& target, const std::optional<std::array<std::int32_t, 4>>& crop) {
+Items metafile_items(const std::function<Items(const PlacedBox&)>& drawing, const PlacedBox& target,
+                     const std::optional<std::array<std::int32_t, 4>>& crop) {
     const std::optional<PlacedBox> whole = uncropped_box(target, crop);
-    Items drawn = metafile::draw(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                                 whole.value_or(target), context, state);
+    Items drawn = drawing(whole.value_or(target));
     if (!whole || drawn.empty()) return drawn;
     typeset::draw::Group group;
     group.children = std::move(drawn);
@@ -183,6 +192,11 @@ Items metafile_items(typeset::DocumentContext& context, RenderState& state, cons
 std::optional<PictureLayer> picture_layer(typeset::DocumentContext& context, RenderState& state,
                                           const ResolvedPictureFill& fill) {
     const std::string& key = fill.media_name;
+    if (const std::string* vector = metafile_media(state, key)) {
+        PictureLayer layer{0, 0, 0, &fill};
+        layer.drawing = metafile_drawing(context, state, *vector);
+        return layer;
+    }
     auto image = cached_image(context, state, key, &key, [&] { return "media '" + key + "' not found in package"; });
     if (image) image = toned_image(context, state, *image, key, fill.tone);
     if (!image) return std::nullopt;
@@ -220,6 +234,7 @@ std::pair<int, int> align_sides(RectAlign align) {
 
 Items picture_layer_items(const PictureLayer& layer, const PlacedBox& box, const Placement& placement) {
     const ResolvedPictureFill& fill = *layer.fill;
+    if (layer.drawing) return metafile_items(layer.drawing, stretched(box, fill.fill_rect), fill.crop);
     if (fill.tile) {
         const double tile_w = layer.pixels_wide * points_per_pixel * placement.scale * fill.tile_scale_x;
         const double tile_h = layer.pixels_high * points_per_pixel * placement.scale * fill.tile_scale_y;
@@ -303,7 +318,8 @@ void render_picture(typeset::DocumentContext& context, RenderState& state, const
     const PlacedBox box = placed_box(*picture.transform.frame, placement);
     Items drawn;
     if (const std::string* vector = metafile_media(state, picture.media_name)) {
-        drawn = metafile_items(context, state, *vector, stretched(box, picture.fill_rect), picture.crop);
+        drawn = metafile_items(metafile_drawing(context, state, *vector), stretched(box, picture.fill_rect),
+                               picture.crop);
     } else {
         std::optional<std::uint32_t> image = picture_image(context, state, picture);
         if (image) image = toned_image(context, state, *image, picture.media_name.value_or(picture.rel_id), picture.tone);

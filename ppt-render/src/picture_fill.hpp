@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,12 +14,15 @@
 
 namespace deckforge::render {
 
-// A picture fill whose image is registered.
+// A picture fill whose image is registered, or whose metafile is drawn.
 struct PictureLayer {
     std::uint32_t image = 0;
     std::uint32_t pixels_wide = 0;
     std::uint32_t pixels_high = 0;
     const ResolvedPictureFill* fill = nullptr;
+    // A metafile's drawing into a box, used instead of `image`; stretched,
+    // never tiled.
+    std::function<Items(const PlacedBox&)> drawing;
     // How the shape it fills turns: a fill that does not rotate with its
     // shape is turned back by it.
     std::int32_t rotation = 0;

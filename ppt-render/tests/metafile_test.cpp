@@ -14,6 +14,7 @@
 #include "metafile/device_context.hpp"
 #include "metafile/metafile.hpp"
 #include "render_fixture.hpp"
+#include "picture_fill.hpp"
 #include "shape_renderers.hpp"
 
 namespace deckforge::render {
@@ -862,6 +863,21 @@ TEST_F(MetafilePicture, CropAndRotationAsForImages) {
     const auto turned_paths = leaves_of<typeset::draw::Path>(turned_paths_drawn);
     ASSERT_EQ(turned_paths.size(), 1u);
     expect_box(page_bounds(turned_paths[0].first->segments, turned_paths[0].second.to_page), {150, 0, 250, 200});
+}
+
+// A shape filled with a metafile picture draws it stretched over its box.
+TEST_F(MetafilePicture, PictureFillDrawsTheMetafile) {
+    ResolvedPictureFill fill;
+    fill.media_name = "image1.emf";
+    fill.tile = true;  // a metafile is stretched all the same
+    const std::optional<PictureLayer> layer = picture_layer(context(), state, fill);
+    ASSERT_TRUE(layer);
+    const Items drawn = picture_layer_items(*layer, {100, 50, 300, 150}, {});
+    const auto paths = leaves_of<typeset::draw::Path>(drawn);
+    ASSERT_EQ(paths.size(), 1u);
+    expect_box(page_bounds(paths[0].first->segments, paths[0].second.to_page), {100, 50, 300, 150});
+    EXPECT_TRUE(context().images().empty());
+    EXPECT_TRUE(context().degradations().empty());
 }
 
 }  // namespace
