@@ -582,6 +582,16 @@ TEST_F(Metafile, TextIsSetInOurFontsAtTheRecordsAdvances) {
     EXPECT_NEAR(text.glyphs[1].advance * metafile::linear_scale(m), 24.0, 1e-9);
     EXPECT_EQ(text.glyphs[2].cluster, 2u);
     EXPECT_TRUE(leaves_of<typeset::draw::FillRect>(draw(bytes)).empty());  // transparent background
+
+    // Stretched to twice its height only, the text keeps its places across
+    // and its glyphs grow upright, as the picture does.
+    const Items tall = draw(bytes, {10, 20, 110, 120});
+    const auto stretched = leaves_of<typeset::draw::Text>(tall);
+    ASSERT_EQ(stretched.size(), 1u);
+    const typeset::Affine& t = stretched[0].second.to_page;
+    EXPECT_NEAR(stretched[0].first->glyphs[0].advance * t.a, 15.0, 1e-9);
+    EXPECT_NEAR(stretched[0].first->size * t.d, 40.0, 1e-9);
+    EXPECT_NEAR(metafile::apply(t, {stretched[0].first->x, stretched[0].first->y}).x, 20.0, 1e-9);
 }
 
 TEST_F(Metafile, WmfTextAndAlignment) {

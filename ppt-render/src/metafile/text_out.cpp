@@ -36,9 +36,15 @@ void Painter::text(const GdiText& out) {
         return;
     }
     DcState& state = dc_.state();
-    const typeset::Affine m = dc_.to_device();
     const typeset::Affine page = dc_.page();
+    const typeset::Affine& output = dc_.device().output;
     const Font& font = state.font;
+    // Text is set in device units scaled to the page's points upright; the
+    // output's stretch across stays in the item's transform, so that a
+    // picture stretched in its box stretches its glyphs too.
+    const double unit = std::abs(output.d) > 0.0 ? std::abs(output.d) : 1.0;
+    const typeset::Affine device = compose(state.world, page);
+    const typeset::Affine m = compose(device, typeset::Affine{unit, 0.0, 0.0, unit, 0.0, 0.0});
 
     // GDI keeps text upright and unmirrored under the window mapping; only
     // the world transform and the escapement turn it.
@@ -52,7 +58,7 @@ void Painter::text(const GdiText& out) {
     const double angle = std::atan2(base.y, base.x) - font.escapement / 10.0 * std::numbers::pi / 180.0;
     const bool updates_position = (state.text_align & TaUpdateCp) != 0;
     const Point reference = updates_position ? state.position : out.reference;
-    Frame frame{apply(m, reference), {std::cos(angle), std::sin(angle)}, {-std::sin(angle), std::cos(angle)}};
+    Frame frame{apply(device, reference), {std::cos(angle), std::sin(angle)}, {-std::sin(angle), std::cos(angle)}};
     if (!std::isfinite(frame.origin.x) || !std::isfinite(frame.origin.y)) return damaged();
 
     const std::string family = font.face.empty() ? std::string("Arial") : font.face;
@@ -65,7 +71,8 @@ void Painter::text(const GdiText& out) {
     // the cell's, ascent and descent together.
     const std::uint32_t first_font = document_.face_for_char(face, chars.empty() ? U'A' : chars.front());
     const typeset::UsedFont& metrics = document_.fonts()[first_font];
-    double em = font.height == 0 ? default_font_pixels * pixel_ : std::abs(font.height) * y_scale;
+    const double device_pixel = pixel_ / linear_scale(output) * unit;
+    double em = font.height == 0 ? default_font_pixels * device_pixel : std::abs(font.height) * y_scale;
     if (font.height > 0 && metrics.ascent + metrics.descent > 0.0) em /= metrics.ascent + metrics.descent;
     if (!std::isfinite(em) || !(em > 0.0)) return damaged();
 
@@ -140,10 +147,11 @@ void Painter::text(const GdiText& out) {
     if (local.empty()) return;
 
     typeset::draw::Group placed;
-    placed.transform = typeset::Affine{frame.along.x, frame.along.y, frame.down.x, frame.down.y, frame.origin.x,
-                                       frame.origin.y};
+    placed.transform = compose(typeset::Affine{frame.along.x / unit, frame.along.y / unit, frame.down.x / unit,
+                                               frame.down.y / unit, frame.origin.x, frame.origin.y},
+                               output);
     placed.children = std::move(local);
-    canvas_.cover(frame.origin);
+    canvas_.cover(apply(output, frame.origin));
     canvas_.cover(apply(*placed.transform, {total + shift, 0.0}));
 
     std::optional<Segments> box;
