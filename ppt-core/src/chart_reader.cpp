@@ -7,9 +7,9 @@
 // ptCount or with holes (missing slots are empty), points out of order,
 // values that are not finite numbers (empty, and the data marked), unknown
 // elements (skipped whole), an XML error (the pass ends, keeping what was
-// complete). Bounded: plots, axes, series, points per source and data point
-// overrides by the named limits of chart.hpp, so a ptCount of 10^9 costs
-// nothing; nesting by the XML reader's depth limit and depth counters, never
+// complete). Bounded: plots, axes, series, points per source, values of
+// the whole chart and data point overrides by the named limits of
+// chart.hpp, so a ptCount of 10^9 costs nothing; nesting by the XML reader's depth limit and depth counters, never
 // recursion beyond the fixed shape of the schema.
 #include <algorithm>
 #include <charconv>
@@ -435,9 +435,21 @@ Grouping grouping_of(std::string_view text, Grouping fallback) {
     return fallback;
 }
 
-// Series past the chart's limit are read and dropped; `series_left` counts
-// what the chart may still keep.
-Plot read_plot(XmlReader& reader, const PlotElement& element, std::size_t& series_left, bool& truncated) {
+std::size_t slots_of(const Series& series) {
+    return series.values.values.size() + series.categories.values.size() +
+           (series.numeric_categories ? series.numeric_categories->values.size() : 0) +
+           (series.bubble_sizes ? series.bubble_sizes->values.size() : 0);
+}
+
+// What the chart may still keep: series, and value slots of every source.
+struct Allowance {
+    std::size_t series = max_chart_series;
+    std::size_t values = max_chart_values;
+};
+
+// Series past the chart's limits are read and dropped, or kept without
+// their data once the chart holds as many values as it may.
+Plot read_plot(XmlReader& reader, const PlotElement& element, Allowance& left, bool& truncated) {
     Plot plot;
     plot.kind = element.kind;
     plot.three_d = element.three_d;
@@ -448,12 +460,21 @@ Plot read_plot(XmlReader& reader, const PlotElement& element, std::size_t& serie
         if (name == "ser") {
             Series series = read_series(reader, truncated);
             if (reader.failed()) return plot;
-            if (series_left > 0) {
-                --series_left;
-                plot.series.push_back(std::move(series));
+            if (left.series == 0) {
+                truncated = true;
+                continue;
+            }
+            --left.series;
+            if (const std::size_t slots = slots_of(series); slots <= left.values) {
+                left.values -= slots;
             } else {
                 truncated = true;
+                series.values.values.clear();
+                series.categories.values.clear();
+                series.numeric_categories.reset();
+                series.bubble_sizes.reset();
             }
+            plot.series.push_back(std::move(series));
             continue;
         }
         if (name == "dLbls") {
@@ -567,11 +588,11 @@ Axis read_axis(XmlReader& reader, AxisKind kind) {
 
 void read_plot_area(XmlReader& reader, ChartSpace& chart) {
     if (!has_children(reader)) return;
-    std::size_t series_left = max_chart_series;
+    Allowance left;
     while (next_child(reader)) {
         const auto name = reader.local_name();
         if (const PlotElement* element = plot_element(name)) {
-            Plot plot = read_plot(reader, *element, series_left, chart.truncated);
+            Plot plot = read_plot(reader, *element, left, chart.truncated);
             if (chart.plots.size() < max_chart_plots) {
                 chart.plots.push_back(std::move(plot));
             } else {

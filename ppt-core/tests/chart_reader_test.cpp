@@ -76,6 +76,17 @@ TEST(ChartReader, HugeCountsAreBoundedAndMarked) {
     const ChartSpace wide = read_chart_space(chart_space(bar_of(many)));
     EXPECT_EQ(wide.plots[0].series.size(), max_chart_series);
     EXPECT_TRUE(wide.truncated);
+
+    // Series that would take the chart past its values keep their names
+    // but not their data.
+    const std::string full = values_series("<c:ptCount val=\"" + std::to_string(max_chart_points) + "\"/>");
+    std::string heavy;
+    for (std::size_t i = 0; i < max_chart_values / max_chart_points + 1; ++i) heavy += full;
+    const ChartSpace big = read_chart_space(chart_space(bar_of(heavy)));
+    ASSERT_EQ(big.plots[0].series.size(), max_chart_values / max_chart_points + 1);
+    EXPECT_EQ(big.plots[0].series.front().values.values.size(), max_chart_points);
+    EXPECT_TRUE(big.plots[0].series.back().values.values.empty());
+    EXPECT_TRUE(big.truncated);
 }
 
 TEST(ChartReader, SeriesNamesCategoriesAndFormats) {

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "chart/chart_canvas.hpp"
 #include "chart/chart_render.hpp"
 #include "ppt-core/chart.hpp"
 #include "render_fixture.hpp"
@@ -177,14 +178,13 @@ TEST_F(ChartRender, ThreeDimensionalBarsAreDrawnFlatOnce) {
 }
 
 TEST_F(ChartRender, DamagedAndHugeDataIsBoundedWithOneReport) {
-    // Twenty series of the most points a series keeps: far past the drawing
-    // budget, which stops the drawing, not the export.
-    std::vector<std::string> many(deckforge::chart::max_chart_points, "7");
+    // Past the drawing budget, which stops the drawing, not the export.
+    std::vector<std::string> many(8192, "7");
     many[5] = "oops";
     std::string all;
-    for (int i = 0; i < 20; ++i) all += series(i, many);
+    for (int i = 0; i < 16; ++i) all += series(i, many);
     ASSERT_TRUE(render(chart_xml(bar_plot(all))));
-    EXPECT_LE(plotted().size(), 20000u);
+    EXPECT_EQ(plotted().size(), chart::max_drawn_points);
     EXPECT_EQ(degradation_tags(), std::vector<std::string>{"chart-data"});
 }
 

@@ -202,8 +202,9 @@ struct ChartSpace {
 inline constexpr std::size_t max_chart_plots = 16;
 inline constexpr std::size_t max_chart_axes = 16;
 inline constexpr std::size_t max_chart_series = 256;
-inline constexpr std::size_t max_chart_points = 4096;
-inline constexpr std::size_t max_chart_data_points = 4096;  // dPt per series
+inline constexpr std::size_t max_chart_points = 65536;        // slots of one data source
+inline constexpr std::size_t max_chart_values = 262144;        // slots of every source of the chart
+inline constexpr std::size_t max_chart_data_points = 4096;     // dPt per series
 
 // Never fails: an XML error ends the pass and keeps what was read before it.
 ChartSpace read_chart_space(std::string_view chart_xml);

@@ -17,6 +17,8 @@ constexpr std::size_t max_axis_labels = 200;
 constexpr double max_label_lines = 2.5;
 // Labels beside a plot take at most this share of the area's width.
 constexpr double max_label_share = 0.4;
+// Points a major tick mark reaches from the axis line.
+constexpr double tick_length = 4.0;
 
 enum class Side : std::uint8_t { Left, Right, Bottom, Top };
 
@@ -174,6 +176,41 @@ ScaleRequest scale_request(const model::Axis* axis, const Extent& data) {
         request.log_base = axis->log_base;
     }
     return request;
+}
+
+// Short strokes across the axis line at its major ticks: out of the plot,
+// into it, or across the line.
+void draw_tick_marks(Canvas& canvas, const AxisView& view, const PlotFrame& frame, const ValueMap* values,
+                     double line, const typeset::PathStroke& stroke) {
+    const std::string mark = view.axis->major_tick_mark.value_or("none");
+    if (mark != "out" && mark != "in" && mark != "cross") return;
+    std::vector<double> at;
+    if (values != nullptr) {
+        for (const double tick : values->scale.ticks()) at.push_back(values->at(tick));
+    } else {
+        const std::size_t count = frame.categories.count;
+        const std::size_t marks = frame.categories.between ? count + 1 : count;
+        const std::size_t step = marks / max_axis_ticks + 1;
+        for (std::size_t i = 0; i < marks; i += step) {
+            at.push_back(frame.categories.center(static_cast<double>(i) - (frame.categories.between ? 0.5 : 0.0)));
+        }
+    }
+    // Outward is away from the plot: left or up for axes on those sides.
+    const double outward = view.side == Side::Left || view.side == Side::Top ? -1.0 : 1.0;
+    const double length = tick_length * canvas.scale;
+    const double from = mark == "in" ? 0.0 : outward * length;
+    const double to = mark == "out" ? 0.0 : -outward * length;
+    std::vector<typeset::PathSegment> path;
+    for (const double position : at) {
+        if (view.vertical) {
+            path.emplace_back(typeset::seg::MoveTo{line + from, position});
+            path.emplace_back(typeset::seg::LineTo{line + to, position});
+        } else {
+            path.emplace_back(typeset::seg::MoveTo{position, line + from});
+            path.emplace_back(typeset::seg::LineTo{position, line + to});
+        }
+    }
+    add_path(*canvas.items, std::move(path), std::nullopt, stroke);
 }
 
 }  // namespace
@@ -355,6 +392,7 @@ void draw_axes(Canvas& canvas, const AxisGroup& group, const PlotFrame& frame) {
             } else {
                 add_path(*canvas.items, polyline({{p.x0, line}, {p.x1, line}}, false), std::nullopt, stroke);
             }
+            draw_tick_marks(canvas, view, frame, values, line, *stroke);
         }
         const double length = view.vertical ? p.height() : p.width();
         double depth = 0.0;

@@ -25,7 +25,7 @@ namespace model = ::deckforge::chart;
 // The most points, bars, slices and markers one chart draws, and the most
 // labels; past them the chart is drawn in part and says so. A slide's chart
 // is legible long before either.
-inline constexpr std::size_t max_drawn_points = 20000;
+inline constexpr std::size_t max_drawn_points = 100000;
 inline constexpr std::size_t max_drawn_labels = 2000;
 
 // A text's look with its defaults applied.
