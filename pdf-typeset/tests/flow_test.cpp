@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_items.hpp"
 #include "utf8.hpp"
 
 namespace deckforge::typeset {
@@ -39,30 +40,10 @@ struct Line {
     std::string text;
 };
 
-std::vector<const draw::Text*> texts(const std::vector<DrawItem>& items) {
-    std::vector<const draw::Text*> out;
-    for (const DrawItem& item : items) {
-        if (const auto* text = std::get_if<draw::Text>(&item.value)) out.push_back(text);
-    }
-    return out;
-}
+using testing::items_of;
+using testing::texts;
 
-std::vector<const draw::Line*> rules(const std::vector<DrawItem>& items) {
-    std::vector<const draw::Line*> out;
-    for (const DrawItem& item : items) {
-        if (const auto* line = std::get_if<draw::Line>(&item.value)) out.push_back(line);
-    }
-    return out;
-}
-
-template <class T>
-std::vector<const T*> items_of(const std::vector<DrawItem>& items) {
-    std::vector<const T*> out;
-    for (const DrawItem& item : items) {
-        if (const auto* value = std::get_if<T>(&item.value)) out.push_back(value);
-    }
-    return out;
-}
+std::vector<const draw::Line*> rules(const std::vector<DrawItem>& items) { return items_of<draw::Line>(items); }
 
 std::vector<Line> lines(const std::vector<DrawItem>& items) {
     std::vector<Line> out;
@@ -382,15 +363,16 @@ TEST_F(Flow, AlignmentShiftsLines) {
 
 TEST_F(Flow, JustifyStretchesAllButLastAndLineFeedLines) {
     const double frame = width("aa bb cc") + 5;
-    const LaidOut out = layout({paragraph({run("aa bb cc dd ee\nff gg")}, Alignment::Justify)}, frame);
+    // Letters without kerning pairs, whose words are as wide as their letters.
+    const LaidOut out = layout({paragraph({run("aa bb cc dd ee\nhh gg")}, Alignment::Justify)}, frame);
     const auto items = texts(out.items);
-    ASSERT_EQ(line_texts(out.items), (std::vector<std::string>{"aa bb cc", "dd ee", "ff gg"}));
+    ASSERT_EQ(line_texts(out.items), (std::vector<std::string>{"aa bb cc", "dd ee", "hh gg"}));
     // First line: the two spaces share the remaining 5 pt.
     EXPECT_NEAR(items[2]->x, width("aa ") + 2.5, eps);
     EXPECT_NEAR(items[4]->x + width("cc"), frame, eps);
     // Ended by a line feed, and the last line: natural spacing.
     EXPECT_NEAR(items[7]->x, width("dd "), eps);
-    EXPECT_NEAR(items[10]->x, width("ff "), eps);
+    EXPECT_NEAR(items[10]->x, width("hh "), eps);
     EXPECT_NEAR(out.size.width, frame, eps);
 }
 

@@ -23,6 +23,10 @@
 
 namespace deckforge::typeset {
 
+namespace flow {
+class ShapingCache;
+}
+
 class DocumentContext {
 public:
     explicit DocumentContext(FontResolver resolver);
@@ -56,6 +60,8 @@ public:
     // fallback list when the face lacks it (GlyphMissing, once per family
     // and character).
     std::uint32_t face_for_char(const ResolvedFace& resolved, char32_t character);
+    // The words shaped so far in the used fonts; private to the text flow.
+    flow::ShapingCache& shaping_cache();
 
 private:
     struct State;

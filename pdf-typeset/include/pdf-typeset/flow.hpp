@@ -111,6 +111,10 @@ struct ParagraphBlock {
     double right_indent = 0.0;
     double first_line_offset = 0.0;
     Alignment alignment = Alignment::Left;
+    // Written right to left: the indents, the first line's offset and the
+    // bullet go on the right, and justified lines left unstretched keep to
+    // the right. Left and Right alignment still name the sides they say.
+    bool rtl = false;
     std::vector<TextRun> runs;
     // Stops in any order; past the last one, left stops every default_tab
     // points from the frame's left edge (not positive and finite: 36).

@@ -10,6 +10,7 @@
 
 #include "faces/database_access.hpp"
 #include "faces/loaded_face.hpp"
+#include "flow/glyph_shaping.hpp"
 #include "fontres/resolver_state.hpp"
 
 namespace deckforge::typeset {
@@ -57,6 +58,7 @@ struct DocumentContext::State {
     FaceCharMemo<std::uint32_t> char_font;
     std::map<std::tuple<std::string, bool, bool>, ResolvedFace> resolved;
     std::set<std::pair<std::string, char32_t>> glyph_missing_raised;
+    flow::ShapingCache shaping;
 
     FontResolver::State& tables() { return *resolver.state_; }
     const std::shared_ptr<CharMap>& open(FaceId face);
@@ -99,6 +101,7 @@ std::uint32_t DocumentContext::add_form(SharedForm form) {
 }
 const std::vector<SharedForm>& DocumentContext::forms() const { return state_->forms; }
 ExportTimings& DocumentContext::timings() { return state_->timings; }
+flow::ShapingCache& DocumentContext::shaping_cache() { return state_->shaping; }
 
 std::uint32_t DocumentContext::use_face(FaceId face) {
     State& s = *state_;

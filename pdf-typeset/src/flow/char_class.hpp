@@ -9,7 +9,7 @@ enum class CharClass : std::uint8_t {
     Tab,
     LineFeed,
     Dropped,  // other control characters
-    Cjk,      // a word of its own: lines may break on either side
+    Cjk,      // ideographs and their punctuation: part of a word, drawn unshaped
     Space,
     Other,  // part of a word
 };

@@ -117,8 +117,10 @@ private:
         const ShapedRun& ra = text_.runs[a.run];
         const ShapedRun& rb = text_.runs[b.run];
         // Decorations are compared too: a merged piece draws one underline.
+        // One direction and one way of drawing make one text item.
         return a.font == b.font && std::abs(size(a) - size(b)) <= 1e-6 && ra.look == rb.look &&
-               ra.rise == rb.rise && ra.letter_spacing == rb.letter_spacing;
+               ra.rise == rb.rise && ra.letter_spacing == rb.letter_spacing && a.level == b.level &&
+               a.shaped == b.shaped;
     }
 
     void place(std::uint32_t index, std::uint32_t first_char, std::uint32_t end_char, double width) {
@@ -138,8 +140,9 @@ private:
         if (piece.kind == PieceKind::Word) has_word_ = true;
     }
 
-    // Places a word too long for a line character by character, ending
-    // lines where the next character does not fit; each line keeps one.
+    // Places a word too long for a line cluster by cluster, ending lines
+    // where the next cluster does not fit; each line keeps one. Scripts
+    // without spaces (Thai) break this way too.
     void split(std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) {
             const Piece& piece = text_.pieces[k];
@@ -147,7 +150,8 @@ private:
             double pending = 0.0;
             for (std::uint32_t c = piece.first_char; c < piece.end_char; ++c) {
                 const double width = char_width(piece, c);
-                if ((has_word_ || c > start) && x_ + pending + width > limit() + fit_tolerance) {
+                if (text_.cluster_start[c] != 0 && (has_word_ || c > start) &&
+                    x_ + pending + width > limit() + fit_tolerance) {
                     if (c > start) place(static_cast<std::uint32_t>(k), start, c, pending);
                     soft_break();
                     start = c;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "flow/bidi.hpp"
 #include "flow/line_breaking.hpp"
 
 namespace deckforge::typeset::flow {
@@ -69,6 +70,39 @@ double line_advance(const LineSpacing& spacing, double natural) {
     const bool usable = std::isfinite(spacing.value) && spacing.value > 0.0;
     if (spacing.kind == LineSpacingKind::Exactly) return usable ? spacing.value : natural;
     return natural * (usable ? spacing.value : 1.0);
+}
+
+// The glyphs of a placed piece in drawing order at `size`, each cluster's
+// letter spacing after its last glyph. The pieces merged into it share one
+// direction; right to left, the later ones are drawn first.
+void place_glyphs(const ShapedText& text, const LinePiece& placed, double size, double spacing,
+                  std::vector<PlacedGlyph>& out) {
+    const std::uint32_t first = placed.first_char;
+    const std::uint32_t end = placed.end_char;
+    std::size_t last = placed.piece;
+    while (last + 1 < text.pieces.size() && text.pieces[last + 1].kind == PieceKind::Word &&
+           text.pieces[last + 1].first_char < end) {
+        ++last;
+    }
+    const bool rtl = text.pieces[placed.piece].level % 2 == 1;
+    const std::size_t count = last - placed.piece + 1;
+    out.reserve(text.pieces[last].end_glyph - text.pieces[placed.piece].first_glyph);
+    for (std::size_t n = 0; n < count; ++n) {
+        const Piece& piece = text.pieces[rtl ? last - n : placed.piece + n];
+        for (std::uint32_t g = piece.first_glyph; g < piece.end_glyph; ++g) {
+            const ShapedGlyph& glyph = text.glyphs[g];
+            if (glyph.first_char < first || glyph.first_char >= end) continue;
+            PlacedGlyph& drawn = out.emplace_back(glyph.id, glyph.advance * size, glyph.x_offset * size,
+                                                  glyph.y_offset * size,
+                                                  text.char_offset[glyph.first_char] - text.char_offset[first]);
+            const bool ends_cluster = g + 1 == piece.end_glyph || text.glyphs[g + 1].first_char != glyph.first_char;
+            if (spacing != 0.0 && ends_cluster) {
+                std::uint32_t chars = 1;
+                while (glyph.first_char + chars < end && text.cluster_start[glyph.first_char + chars] == 0) ++chars;
+                drawn.advance += spacing * chars;
+            }
+        }
+    }
 }
 
 // Keeps the first line of a bullet's text.
@@ -168,8 +202,12 @@ public:
         const double baseline = y_ + advance - depth;
         y_ += advance;
 
-        const double start = column_x_ + (line.first ? first_start_ : left_);
+        const double indent = line.first ? first_start_ : left_;
         const double available = line.first ? first_available_ : rest_available_;
+        // A right-to-left line starts at the right: its indent is measured
+        // from the right edge. Left and Right stay the sides they name.
+        const bool rtl = block.rtl;
+        const double start = column_x_ + (rtl ? width_ - indent - available : indent);
         double width = line.width;
         double shift = 0.0;
         double stretch = 0.0;  // added to every space
@@ -192,21 +230,27 @@ public:
                         width = available;
                     }
                 }
+                // Lines left as they are keep to the start side.
+                if (rtl && stretch == 0.0) shift = available - width;
                 break;
         }
         content_width_ = std::max(content_width_, start + shift + width);
-        line_width_ = std::max(line_width_, start + line.width + right_);
+        line_width_ = std::max(line_width_, column_x_ + indent + line.width + right_);
 
         if (items_ == nullptr) return;
         if (line.first && paragraph.bullet) {
             const double gap = std::isfinite(block.bullet_gap) ? block.bullet_gap : default_bullet_gap;
-            emit_bullet(*paragraph.bullet, start + shift - gap, baseline);
+            if (rtl)
+                emit_bullet(*paragraph.bullet, start + shift + width + gap, true, baseline);
+            else
+                emit_bullet(*paragraph.bullet, start + shift - gap, false, baseline);
         }
+        const std::span<const LinePiece> pieces = text.reordered ? visual(text, line.pieces) : line.pieces;
         // Highlights first, then shadows, so that neither covers a
         // neighbour's glyphs.
         for (const Pass pass : {Pass::Highlights, Pass::Shadows, Pass::Glyphs}) {
             double added = 0.0;
-            for (const LinePiece& placed : line.pieces) {
+            for (const LinePiece& placed : pieces) {
                 double piece_width = placed.width;
                 const double x = start + shift + placed.x + added;
                 if (stretch > 0.0 && text.pieces[placed.piece].kind == PieceKind::Space) {
@@ -223,12 +267,36 @@ public:
     }
 
 private:
-    void emit_bullet(const ShapedText& bullet, double right_edge, double baseline) {
+    // The line's pieces left to right, at their new places. Tabs, and the
+    // spaces before them, stand at the paragraph's level.
+    std::span<const LinePiece> visual(const ShapedText& text, std::span<const LinePiece> logical) {
+        const std::uint8_t base = text.rtl ? 1 : 0;
+        levels_.resize(logical.size());
+        bool before_tab = false;
+        for (std::size_t i = logical.size(); i-- > 0;) {
+            const Piece& piece = text.pieces[logical[i].piece];
+            if (piece.kind == PieceKind::Tab) before_tab = true;
+            if (piece.kind == PieceKind::Word) before_tab = false;
+            levels_[i] = before_tab ? base : piece.level;
+        }
+        visual_order(levels_, order_);
+        visual_.clear();
+        double x = 0.0;
+        for (const std::uint32_t i : order_) {
+            LinePiece& placed = visual_.emplace_back(logical[i]);
+            placed.x = x;
+            x += placed.width;
+        }
+        return visual_;
+    }
+
+    // The bullet's first line, with its left or right edge at `edge`.
+    void emit_bullet(const ShapedText& bullet, double edge, bool edge_is_left, double baseline) {
         BulletLine line;
         constexpr double unlimited = std::numeric_limits<double>::infinity();
         break_lines(bullet, scale_, {unlimited, unlimited}, TabRuler{}, bullet_scratch_, line);
-        for (const LinePiece& placed : line.pieces)
-            emit_piece(bullet, placed, right_edge - line.width + placed.x, placed.width, baseline);
+        const double left = edge_is_left ? edge : edge - line.width;
+        for (const LinePiece& placed : line.pieces) emit_piece(bullet, placed, left + placed.x, placed.width, baseline);
     }
 
     void emit_highlight(const ShapedText& text, const LinePiece& placed, double x, double width, double baseline) {
@@ -250,9 +318,17 @@ private:
         const Piece& piece = text.pieces[placed.piece];
         const ShapedRun& run = text.runs[piece.run];
         std::string drawn(text.text_of(placed.first_char, placed.end_char));
-        return items_->emplace_back().value.emplace<draw::Text>(std::move(drawn), piece.font,
-                                                                scaled_size(run.size, scale_), run.look.color, x, y,
-                                                                scaled_size(run.letter_spacing, scale_));
+        const double size = scaled_size(run.size, scale_);
+        const double spacing = scaled_size(run.letter_spacing, scale_);
+        draw::Text& out =
+            items_->emplace_back().value.emplace<draw::Text>(std::move(drawn), piece.font, size, run.look.color, x, y,
+                                                             spacing);
+        if (piece.shaped && piece.kind == PieceKind::Word) {
+            place_glyphs(text, placed, size, spacing, out.glyphs);
+            // The advances carry the spacing already.
+            out.char_spacing = 0.0;
+        }
+        return out;
     }
 
     // The glyphs alone cast the shadow; lines under and through them do not.
@@ -372,6 +448,9 @@ private:
     Columns columns_;
     std::vector<LinePiece> scratch_;
     std::vector<LinePiece> bullet_scratch_;
+    std::vector<std::uint8_t> levels_;
+    std::vector<std::uint32_t> order_;
+    std::vector<LinePiece> visual_;
 
     const ShapedParagraph* current_ = nullptr;
     double left_ = 0.0;
@@ -395,7 +474,7 @@ std::vector<ShapedParagraph> shape_paragraphs(DocumentContext& context, std::spa
     std::vector<ShapedParagraph> shaped;
     shaped.reserve(paragraphs.size());
     for (const ParagraphBlock& block : paragraphs) {
-        ShapedText text = shape_runs(context, block.runs, block.end_mark);
+        ShapedText text = shape_runs(context, block.runs, block.end_mark, block.rtl);
         std::optional<ShapedText> bullet = shape_bullet(context, block);
         shaped.push_back({&block, std::move(text), std::move(bullet), usable_stops(block)});
     }
