@@ -41,6 +41,7 @@ void merge_run_properties(RunProperties& into, const RunProperties& from) {
 
 void merge_paragraph_properties(ParagraphProperties& into, const ParagraphProperties& from) {
     take_if_set(into.align, from.align);
+    take_if_set(into.rtl, from.rtl);
     take_if_set(into.margin_left, from.margin_left);
     take_if_set(into.margin_right, from.margin_right);
     take_if_set(into.indent, from.indent);

@@ -151,7 +151,9 @@ void take_bullet_look(ResolvedParagraph& out, const ParagraphProperties& merged,
 // The merged properties as the renderer uses them; `default_run` has already
 // gone into the runs.
 void take_paragraph_format(ResolvedParagraph& out, ParagraphProperties&& merged, const TextEnvironment& environment) {
-    out.align = text_align(merged.align);
+    out.rtl = merged.rtl.value_or(false);
+    // Lines of a right-to-left paragraph start at the right.
+    out.align = !merged.align && out.rtl ? TextAlign::Right : text_align(merged.align);
     out.margin_left = merged.margin_left;
     out.margin_right = merged.margin_right;
     out.indent = merged.indent;

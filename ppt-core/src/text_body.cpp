@@ -250,6 +250,8 @@ ParagraphProperties parse_paragraph_properties(XmlReader& reader) {
     reader.for_each_attribute([&](std::string_view name, std::string_view value) {
         if (name == "algn") {
             properties.align = optional_text(value);
+        } else if (name == "rtl") {
+            properties.rtl = parse_boolean(value);
         } else if (name == "marL") {
             properties.margin_left = parse_i64(value);
         } else if (name == "marR") {

@@ -436,6 +436,7 @@ TEST(ResolveSlide, PlaceholderListStyleChain) {
     italic.italic = true;
     master_own.levels[1] = level_with(italic);
     master_own.levels[0] = centred;
+    master_own.levels[0]->rtl = true;
     ListStyle layout_own;
     RunProperties layout_level2;
     layout_level2.bold = false;
@@ -452,10 +453,12 @@ TEST(ResolveSlide, PlaceholderListStyleChain) {
 
     Paragraph own_default = paragraph(1, {run("a"), run("b", sized(12))});
     own_default.properties = level_with(sized(20));
+    own_default.properties->rtl = true;
     Paragraph aligned = paragraph(0, {run("c")});
     aligned.align = "r";
     aligned.properties = centred;
     aligned.properties->align = "just";
+    aligned.properties->rtl = false;
     deck.slide.shapes = {
         placeholder(std::nullopt, 1, std::nullopt,
                     body_of({paragraph(1, {run("level 2")}), own_default, paragraph(0, {run("level 1")}),
@@ -478,6 +481,12 @@ TEST(ResolveSlide, PlaceholderListStyleChain) {
     EXPECT_EQ(body.paragraphs[1].runs.at(1).size_pt, 12.0F) << "run's own size last";
     EXPECT_EQ(first_run(body, 2).size_pt, 32.0F);
     EXPECT_EQ(body.paragraphs[2].align, TextAlign::Center);
+    EXPECT_TRUE(body.paragraphs[2].rtl) << "direction comes down the list styles like the alignment";
+    EXPECT_FALSE(body.paragraphs[0].rtl);
+    EXPECT_EQ(body.paragraphs[0].align, TextAlign::Left);
+    EXPECT_TRUE(body.paragraphs[1].rtl);
+    EXPECT_EQ(body.paragraphs[1].align, TextAlign::Right) << "right to left without an alignment: right";
+    EXPECT_FALSE(body.paragraphs[4].rtl) << "the paragraph's own direction wins";
     EXPECT_EQ(first_run(body, 3).size_pt, 10.0F) << "levels above 8 use the ninth entry";
     EXPECT_EQ(body.paragraphs[3].level, 12);
     EXPECT_EQ(body.paragraphs[4].align, TextAlign::Right) << "the paragraph's own align wins";

@@ -96,7 +96,7 @@ TEST(TextBody, RunProperties) {
 
 TEST(TextBody, ParagraphProperties) {
     const ParagraphProperties p = parse_first(
-        R"(<a:pPr marL="12.5" indent="-342900" algn="ctr">)"
+        R"(<a:pPr marL="12.5" indent="-342900" algn="ctr" rtl="1">)"
         R"(<a:lnSpc><a:spcPct val="150000"/></a:lnSpc><a:spcBef><a:spcPts val="600"/></a:spcBef>)"
         R"(<a:spcAft><a:bogus/></a:spcAft>)"
         R"(<a:buFont typeface=""/><a:buFont typeface="Wingdings"/><a:buSzPct val="75000"/>)"
@@ -105,6 +105,7 @@ TEST(TextBody, ParagraphProperties) {
     EXPECT_EQ(p.margin_left, std::nullopt);
     EXPECT_EQ(p.indent, -342900);
     EXPECT_EQ(p.align, "ctr");
+    EXPECT_EQ(p.rtl, true);
     EXPECT_EQ(p.line_spacing, Spacing{PercentSpacing{150000}});
     EXPECT_EQ(p.space_before, Spacing{PointSpacing{6.0f}});
     EXPECT_EQ(p.space_after, std::nullopt);
@@ -116,6 +117,8 @@ TEST(TextBody, ParagraphProperties) {
     const ParagraphProperties numbered =
         parse_first(R"(<a:pPr><a:buAutoNum type="arabicPeriod" startAt="3"/></a:pPr>)", parse_paragraph_properties);
     EXPECT_EQ(numbered.bullet, Bullet{(AutoNumberBullet{"arabicPeriod", 3})});
+    EXPECT_EQ(numbered.rtl, std::nullopt) << "no direction given: the list styles decide";
+    EXPECT_EQ(parse_first(R"(<a:pPr rtl="0"/>)", parse_paragraph_properties).rtl, false);
 }
 
 TEST(TextBody, BulletLookAndTabs) {

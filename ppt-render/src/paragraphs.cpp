@@ -201,6 +201,7 @@ typeset::ParagraphBlock paragraph_block(const ResolvedParagraph& paragraph, Numb
                                         const RunSurroundings* surroundings) {
     typeset::ParagraphBlock block;
     block.alignment = alignment(paragraph.align);
+    block.rtl = paragraph.rtl;
     block.line_spacing = line_spacing(paragraph.line_spacing);
 
     // An empty paragraph's spacing is a share of its mark's size.

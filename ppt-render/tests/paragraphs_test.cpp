@@ -64,6 +64,11 @@ TEST(BuildParagraphs, AlignmentValues) {
         ResolvedParagraph properties;
         properties.align = align;
         EXPECT_EQ(build_one(paragraph({text_run("a")}, properties)).alignment, expected);
+        // A right-to-left paragraph keeps its alignment.
+        properties.rtl = true;
+        const ParagraphBlock rtl = build_one(paragraph({text_run("a")}, properties));
+        EXPECT_EQ(rtl.alignment, expected);
+        EXPECT_TRUE(rtl.rtl);
     }
 }
 

@@ -376,6 +376,7 @@ struct RunProperties {
 
 struct ParagraphProperties {
     std::optional<std::string> align;
+    std::optional<bool> rtl;  // written right to left
     std::optional<std::int64_t> margin_left;
     std::optional<std::int64_t> margin_right;
     std::optional<std::int64_t> indent;

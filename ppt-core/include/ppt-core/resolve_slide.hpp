@@ -77,6 +77,9 @@ constexpr std::int64_t default_tab_size_emu = 914400;
 struct ResolvedParagraph {
     std::uint8_t level = 0;
     TextAlign align = TextAlign::Left;
+    // Written right to left; such a paragraph without an alignment of its
+    // own or inherited is aligned right.
+    bool rtl = false;
     std::optional<std::int64_t> margin_left;   // EMU
     std::optional<std::int64_t> margin_right;  // EMU
     std::optional<std::int64_t> indent;        // EMU, of the first line
