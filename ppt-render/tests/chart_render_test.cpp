@@ -188,6 +188,28 @@ TEST_F(ChartRender, DamagedAndHugeDataIsBoundedWithOneReport) {
     EXPECT_EQ(degradation_tags(), std::vector<std::string>{"chart-data"});
 }
 
+TEST_F(ChartRender, LegendKeepsTheEntriesThatFit) {
+    std::string categories = "<c:cat><c:strRef><c:strCache><c:ptCount val=\"300\"/>";
+    std::vector<std::string> values;
+    for (int i = 0; i < 300; ++i) {
+        categories += "<c:pt idx=\"" + std::to_string(i) + "\"><c:v>P" + std::to_string(i) + "</c:v></c:pt>";
+        values.push_back("1");
+    }
+    categories += "</c:strCache></c:strRef></c:cat>";
+    const std::string pie = "<c:pieChart><c:varyColors val=\"1\"/><c:ser><c:idx val=\"0\"/><c:order val=\"0\"/>" +
+                            categories + "<c:val>" + numbers(values) + "</c:val></c:ser></c:pieChart>";
+    ASSERT_TRUE(render(chart_xml(pie)));
+    std::size_t shown = 0;
+    for (const auto* text : items_of<typeset::draw::Text>(items_)) {
+        if (text->text.starts_with("P")) ++shown;
+    }
+    // A 300-pt-high chart lists a dozen or so 10-pt entries, from the first.
+    EXPECT_GT(shown, 5u);
+    EXPECT_LT(shown, 40u);
+    EXPECT_NE(all_text().find("P0|"), std::string::npos);
+    EXPECT_TRUE(state.degradations.empty());
+}
+
 TEST_F(ChartRender, PieSlicesShareTheCircle) {
     const std::string pie = "<c:pieChart><c:varyColors val=\"1\"/>" + series(0, {"1", "1", "2"}) +
                             "<c:firstSliceAng val=\"0\"/></c:pieChart>";

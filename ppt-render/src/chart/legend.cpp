@@ -139,6 +139,22 @@ LegendPlan plan_legend(Canvas& canvas, const model::Legend& legend, const std::v
         height = y + row;
     }
 
+    // Entries that do not fit beside the plot, or in half the chart above
+    // or below it, are left out, as the application leaves them.
+    const double room = side ? area.height() - 2 * gap : area.height() / 2;
+    std::size_t fitting = 0;
+    while (fitting < plan.origins.size() && plan.origins[fitting].second + plan.row_heights[fitting] <= room) {
+        ++fitting;
+    }
+    fitting = std::max<std::size_t>(fitting, 1);
+    if (fitting < plan.origins.size()) {
+        plan.origins.resize(fitting);
+        plan.row_heights.resize(fitting);
+        plan.texts.resize(fitting);
+        plan.sizes.resize(fitting);
+        height = plan.origins.back().second + plan.row_heights.back();
+    }
+
     double x0 = 0.0, y0 = 0.0;
     const double mid_y = (area.y0 + area.y1) / 2.0;
     if (legend.position == "l") {
@@ -176,12 +192,12 @@ LegendPlan plan_legend(Canvas& canvas, const model::Legend& legend, const std::v
 
 void draw_legend(Canvas& canvas, const model::Legend& legend, const std::vector<LegendEntry>& entries,
                  LegendPlan plan) {
-    if (entries.empty() || plan.texts.size() != entries.size()) return;
+    if (entries.empty() || plan.texts.size() > entries.size()) return;
     const double pad = 2.0 * canvas.scale;
     const PlacedBox& box = plan.box;
     add_path(*canvas.items, rect_path(box.x0 - pad, box.y0 - pad, box.x1 + pad, box.y1 + pad),
              element_fill(canvas, legend.style, std::nullopt, box), element_stroke(canvas, legend.style, std::nullopt, 0.75));
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < plan.texts.size(); ++i) {
         const LegendEntry& entry = entries[i];
         const auto [x, y] = plan.origins[i];
         const double mid = y + plan.row_heights[i] / 2.0;
