@@ -632,7 +632,10 @@ Played play_emf(std::span<const std::uint8_t> bytes, const Box& target, typeset:
     if (output) device.output = *output;
     out.mapped = output.has_value();
     EmfPlayer player(device, document, findings);
-    if (output) player.painter().set_frame(target);
+    if (output) {
+        player.painter().set_frame(target);
+        player.painter().set_pixel(screen_pixel_points);
+    }
 
     std::size_t at = 0;
     while (true) {

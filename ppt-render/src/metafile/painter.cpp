@@ -157,11 +157,7 @@ std::optional<Segments> figures_of(std::span<const Point> points, std::span<cons
 }  // namespace
 
 Painter::Painter(DeviceContext& dc, Canvas& canvas, typeset::DocumentContext& document, Findings& findings)
-    : dc_(dc), canvas_(canvas), document_(document), findings_(findings), pixels_left_(most_bitmap_pixels) {
-    set_pixel(1.0);
-}
-
-void Painter::set_pixel(double device_units) { pixel_ = device_units * linear_scale(dc_.device().output); }
+    : dc_(dc), canvas_(canvas), document_(document), findings_(findings), pixels_left_(most_bitmap_pixels) {}
 
 std::optional<Segments> Painter::to_device(const Segments& logical) {
     const typeset::Affine m = dc_.to_device();

@@ -19,6 +19,10 @@
 
 namespace deckforge::render::metafile {
 
+// GDI draws a cosmetic pen one pixel wide on the screen it plays to,
+// whatever the picture's scale: a pixel at 96 to the inch, in points.
+inline constexpr double screen_pixel_points = 0.75;
+
 // How a region or path is combined with the clip.
 enum class ClipMode : std::uint32_t { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
 
@@ -73,9 +77,9 @@ class Painter {
 public:
     Painter(DeviceContext& dc, Canvas& canvas, typeset::DocumentContext& document, Findings& findings);
 
-    // Device units of one pixel of the reference device: the width of a
-    // cosmetic pen.
-    void set_pixel(double device_units);
+    // The width of a cosmetic pen and the least width of any, in output
+    // units: a device unit until the picture is mapped into its box.
+    void set_pixel(double output_units) { pixel_ = output_units; }
     // The picture's frame in output units, which excluded clip rectangles
     // are cut from.
     void set_frame(const Box& frame) { frame_ = frame; }

@@ -32,9 +32,6 @@ namespace {
 constexpr std::uint32_t placeable_key = 0x9AC6CDD7;
 constexpr std::size_t placeable_size = 22;
 constexpr std::size_t record_head = 6;
-// GDI draws a cosmetic pen one pixel wide; a placeable file's units per
-// inch say how many units a pixel of a 96-dpi screen is.
-constexpr double screen_dpi = 96.0;
 
 enum Meta : std::uint16_t {
     Eof = 0x0000, RealizePalette = 0x0035, SetPalEntries = 0x0037, SetBkMode = 0x0102, SetMapMode = 0x0103,
@@ -59,7 +56,6 @@ enum Meta : std::uint16_t {
 struct Layout {
     std::size_t records = 0;
     std::optional<Box> placeable;  // logical units
-    double units_per_inch = 0.0;
 };
 
 Layout read_layout(std::span<const std::uint8_t> bytes) {
@@ -69,7 +65,6 @@ Layout read_layout(std::span<const std::uint8_t> bytes) {
     if (whole.u32(0) == placeable_key) {
         const Box box{double(whole.i16(6)), double(whole.i16(8)), double(whole.i16(10)), double(whole.i16(12))};
         if (box.right != box.left && box.bottom != box.top) out.placeable = box;
-        out.units_per_inch = whole.u16(14);
         at = placeable_size;
     }
     const std::uint16_t header_words = whole.u16(at + 2);
@@ -528,8 +523,10 @@ Played play_wmf(std::span<const std::uint8_t> bytes, const Box& target, typeset:
         s.window_org = s.viewport_org = {window->left, window->top};
         s.window_ext = s.viewport_ext = {window->right - window->left, window->bottom - window->top};
     }
-    if (output) player.painter().set_frame(target);
-    if (layout.units_per_inch > 0.0) player.painter().set_pixel(layout.units_per_inch / screen_dpi);
+    if (output) {
+        player.painter().set_frame(target);
+        player.painter().set_pixel(screen_pixel_points);
+    }
 
     std::size_t at = layout.records;
     while (true) {
