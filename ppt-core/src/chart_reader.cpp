@@ -271,6 +271,20 @@ Title read_title(XmlReader& reader) {
     return title;
 }
 
+// The idx of a dLbl or legendEntry that deletes its entry; nothing for one
+// that keeps it.
+std::optional<std::uint32_t> deleted_entry(XmlReader& reader) {
+    if (!has_children(reader)) return std::nullopt;
+    std::optional<std::uint32_t> index;
+    bool deleted = false;
+    while (next_child(reader)) {
+        if (reader.local_name() == "idx") index = parse_u32(val(reader));
+        if (reader.local_name() == "delete") deleted = flag(reader);
+        reader.skip_element();
+    }
+    return deleted ? index : std::nullopt;
+}
+
 DataLabels read_data_labels(XmlReader& reader) {
     DataLabels labels;
     if (!has_children(reader)) return labels;
@@ -298,6 +312,10 @@ DataLabels read_data_labels(XmlReader& reader) {
             continue;
         } else if (name == "txPr") {
             labels.text_props = read_text_body(reader);
+            continue;
+        } else if (name == "dLbl") {
+            const auto index = deleted_entry(reader);
+            if (index && labels.deleted_points.size() < max_chart_data_points) labels.deleted_points.push_back(*index);
             continue;
         }
         reader.skip_element();
@@ -629,17 +647,9 @@ Legend read_legend(XmlReader& reader) {
             legend.position = std::string(reader.attribute_local("val").value_or("r"));
         } else if (name == "overlay") {
             legend.overlay = flag(reader);
-        } else if (name == "legendEntry" && has_children(reader)) {
-            std::optional<std::uint32_t> index;
-            bool deleted = false;
-            while (next_child(reader)) {
-                if (reader.local_name() == "idx") index = parse_u32(val(reader));
-                if (reader.local_name() == "delete") deleted = flag(reader);
-                reader.skip_element();
-            }
-            if (index && deleted && legend.deleted_entries.size() < max_chart_series) {
-                legend.deleted_entries.push_back(*index);
-            }
+        } else if (name == "legendEntry") {
+            const auto index = deleted_entry(reader);
+            if (index && legend.deleted_entries.size() < max_chart_series) legend.deleted_entries.push_back(*index);
             continue;
         } else if (name == "layout") {
             legend.layout = read_layout(reader);

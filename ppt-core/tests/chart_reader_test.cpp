@@ -96,7 +96,7 @@ TEST(ChartReader, SeriesNamesCategoriesAndFormats) {
         R"(<c:spPr><a:solidFill><a:schemeClr val="accent2"/></a:solidFill><a:ln><a:noFill/></a:ln></c:spPr>)"
         R"(<c:dPt><c:idx val="1"/><c:explosion val="20"/><c:spPr><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill></c:spPr></c:dPt>)"
         R"(<c:dLbls><c:numFmt formatCode="0.0%" sourceLinked="0"/><c:dLblPos val="outEnd"/><c:showVal val="1"/>)"
-        R"(<c:showCatName val="0"/><c:showPercent val="1"/></c:dLbls>)"
+        R"(<c:showCatName val="0"/><c:showPercent val="1"/><c:dLbl><c:idx val="1"/><c:delete val="1"/></c:dLbl></c:dLbls>)"
         R"(<c:cat><c:multiLvlStrRef><c:f>S!$A$2</c:f><c:multiLvlStrCache><c:ptCount val="2"/>)"
         R"(<c:lvl><c:pt idx="0"><c:v>Jan</c:v></c:pt><c:pt idx="1"><c:v>Feb</c:v></c:pt></c:lvl>)"
         R"(<c:lvl><c:pt idx="0"><c:v>2024</c:v></c:pt></c:lvl></c:multiLvlStrCache></c:multiLvlStrRef></c:cat>)"
@@ -128,6 +128,7 @@ TEST(ChartReader, SeriesNamesCategoriesAndFormats) {
     EXPECT_TRUE(read.labels->show_percent);
     EXPECT_FALSE(read.labels->show_category);
     EXPECT_EQ(read.labels->position, "outEnd");
+    EXPECT_EQ(read.labels->deleted_points, std::vector<std::uint32_t>{1});
     ASSERT_TRUE(read.labels->format);
     EXPECT_EQ(read.labels->format->code, "0.0%");
 }

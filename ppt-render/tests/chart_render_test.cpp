@@ -210,6 +210,25 @@ TEST_F(ChartRender, LegendKeepsTheEntriesThatFit) {
     EXPECT_TRUE(state.degradations.empty());
 }
 
+TEST_F(ChartRender, DateCategoriesTakeTheAxisFormatAndLabelsCanBeDeleted) {
+    const std::string dates =
+        "<c:cat><c:numRef><c:numCache><c:formatCode>General</c:formatCode><c:ptCount val=\"2\"/>"
+        "<c:pt idx=\"0\"><c:v>45292</c:v></c:pt><c:pt idx=\"1\"><c:v>45323</c:v></c:pt></c:numCache></c:numRef></c:cat>";
+    const std::string line = "<c:lineChart><c:ser><c:idx val=\"0\"/><c:order val=\"0\"/>" + dates + "<c:val>" +
+                             numbers({"1234.5", "987.25"}) +
+                             "</c:val></c:ser><c:dLbls><c:dLbl><c:idx val=\"1\"/><c:delete val=\"1\"/></c:dLbl>"
+                             "<c:numFmt formatCode=\"#,##0.0\" sourceLinked=\"0\"/><c:showVal val=\"1\"/></c:dLbls>"
+                             "<c:axId val=\"-5\"/><c:axId val=\"7\"/></c:lineChart>";
+    std::string xml = chart_xml(line);
+    xml.replace(xml.find("<c:axPos val=\"b\"/>"), 18, "<c:axPos val=\"b\"/><c:numFmt formatCode=\"mmm-yy\" sourceLinked=\"0\"/>");
+    ASSERT_TRUE(render(xml));
+    const std::string text = all_text();
+    for (const char* word : {"Jan-24|", "Feb-24|", "1,234.5|"}) {
+        EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+    }
+    EXPECT_EQ(text.find("987"), std::string::npos) << text;
+}
+
 TEST_F(ChartRender, PieSlicesShareTheCircle) {
     const std::string pie = "<c:pieChart><c:varyColors val=\"1\"/>" + series(0, {"1", "1", "2"}) +
                             "<c:firstSliceAng val=\"0\"/></c:pieChart>";

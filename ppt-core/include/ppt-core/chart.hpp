@@ -67,6 +67,7 @@ struct DataLabels {
     std::optional<std::string> separator;
     ShapeStyle style;
     std::optional<TextBody> text_props;
+    std::vector<std::uint32_t> deleted_points;  // dLbl idx with delete: those points show none
     friend bool operator==(const DataLabels&, const DataLabels&) = default;
 };
 

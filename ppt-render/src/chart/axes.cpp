@@ -260,10 +260,20 @@ std::vector<AxisGroup> axis_groups(Canvas& canvas) {
                 if (group.x_format == "General" && series.numeric_categories) {
                     group.x_format = series.numeric_categories->format_code;
                 }
-                if (group.labels.size() < group.count) {
-                    for (std::size_t i = group.labels.size(); i < std::min(series.categories.values.size(), group.count); ++i) {
-                        group.labels.push_back(category_text(series, i));
-                    }
+                // Numbers and dates as the axis formats them, unless it
+                // follows the data.
+                const model::NumberFormat* own = group.category != nullptr && !group.category->format.source_linked &&
+                                                         group.category->format.code != "General"
+                                                     ? &group.category->format
+                                                     : nullptr;
+                const std::size_t known = std::max(series.categories.values.size(),
+                                                   series.numeric_categories ? series.numeric_categories->values.size() : 0);
+                for (std::size_t i = group.labels.size(); i < std::min(known, group.count); ++i) {
+                    const auto& number = series.numeric_categories && i < series.numeric_categories->values.size()
+                                             ? series.numeric_categories->values[i]
+                                             : std::optional<double>();
+                    group.labels.push_back(own != nullptr && number ? format_number(*number, own->code)
+                                                                    : category_text(series, i));
                 }
             }
         }

@@ -204,6 +204,8 @@ void draw_series_marker(Canvas& canvas, const model::Series& series, const model
 
 std::string label_text(const model::DataLabels& labels, const model::Series& series, std::size_t index, double value,
                        std::optional<double> percent) {
+    const auto& gone = labels.deleted_points;
+    if (std::find(gone.begin(), gone.end(), index) != gone.end()) return {};
     std::vector<std::string> parts;
     if (labels.show_series && series.name) parts.push_back(*series.name);
     if (labels.show_category) {
