@@ -164,16 +164,20 @@ TEST_F(Slides, PictureBackgroundsAreRegisteredOncePerName) {
     EXPECT_EQ(state.degradations.size(), 1u);
 }
 
-TEST_F(Slides, GraphicFramesDrawAGreyPlaceholderBox) {
-    ResolvedGraphicFrame chart{frame_pt(10, 20, 100, 50)};
-    const typeset::DrawPage page = render(NoResolvedBackground{}, {{chart}, {ResolvedGraphicFrame{}}});
+// A frame whose content cannot be drawn keeps its place as a grey box, and
+// the export says so once.
+TEST_F(Slides, UndrawableGraphicFramesDrawAGreyPlaceholderBox) {
+    ResolvedGraphicFrame unknown{frame_pt(10, 20, 100, 50)};
+    const typeset::DrawPage page =
+        render(NoResolvedBackground{}, {{unknown}, {unknown}, {ResolvedGraphicFrame{}}});
     draw::Path expected;
     expected.segments = {typeset::seg::MoveTo{10, 20}, typeset::seg::LineTo{110, 20}, typeset::seg::LineTo{110, 70},
                          typeset::seg::LineTo{10, 70}, typeset::seg::Close{}};
     expected.fill = typeset::PathFill{{0.85, 0.85, 0.85}, 1.0, typeset::FillRule::NonZero};
     expected.stroke = typeset::PathStroke{{0.6, 0.6, 0.6}, 0.75, 1.0, 0, 0, {}};
-    EXPECT_EQ(page.items, (Items{expected}));
-    EXPECT_TRUE(state.degradations.empty());
+    EXPECT_EQ(page.items, (Items{expected, expected}));
+    ASSERT_EQ(state.degradations.size(), 1u);
+    EXPECT_EQ(std::get<typeset::degrade::FeatureDegraded>(state.degradations[0].payload).tag, "graphic-frame");
 }
 
 TEST_F(Slides, ShapesAreDrawnInOrderOverTheBackground) {
