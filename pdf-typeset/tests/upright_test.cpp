@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf-typeset/context.hpp"
+
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,7 +26,7 @@ draw::Text mixed_line() {
 
 TEST(Upright, EastAsianCharactersTurnBackAboutTheirEmBoxes) {
     std::vector<DrawItem> items{mixed_line()};
-    flow::stand_upright(items, Upright::EastAsian);
+    flow::stand_upright(items, Upright::EastAsian, {});
     ASSERT_EQ(items.size(), 4u);
     struct Expected {
         bool turned;
@@ -66,19 +68,51 @@ TEST(Upright, WhatStaysAlongTheLine) {
     };
     // Every character stands when all do; nothing when none does.
     std::vector<DrawItem> all{mixed_line()};
-    flow::stand_upright(all, Upright::All);
+    flow::stand_upright(all, Upright::All, {});
     EXPECT_EQ(count_groups(all), 6u);
     std::vector<DrawItem> none{mixed_line()};
-    flow::stand_upright(none, Upright::None);
+    flow::stand_upright(none, Upright::None, {});
     EXPECT_EQ(none, std::vector<DrawItem>{mixed_line()});
-    // Unshaped text, and right-to-left runs whose clusters fall, are left whole.
-    draw::Text plain = mixed_line();
-    plain.glyphs.clear();
+    // Right-to-left runs, whose clusters fall, are left whole.
     draw::Text falling = mixed_line();
     std::swap(falling.glyphs[0].cluster, falling.glyphs[1].cluster);
-    std::vector<DrawItem> kept{plain, falling};
-    flow::stand_upright(kept, Upright::EastAsian);
-    EXPECT_EQ(kept, (std::vector<DrawItem>{plain, falling}));
+    std::vector<DrawItem> kept{falling};
+    flow::stand_upright(kept, Upright::EastAsian, {});
+    EXPECT_EQ(kept, std::vector<DrawItem>{falling});
+}
+
+// Text the flow draws without glyphs takes its font's glyphs first, so a
+// whole frame of stacked text stands each ideograph upright.
+TEST(Upright, FramesStandTheirPlainTextUpright) {
+    auto context = create_document_context(HostPlatform::Linux, false);
+    ASSERT_TRUE(context);
+    TextFrame frame;
+    frame.x1 = 200;
+    frame.y1 = 50;
+    frame.rotation = 90.0;
+    frame.upright = Upright::EastAsian;
+    TextRun run;
+    run.text = "日本ab";
+    run.family = "Liberation Sans";
+    run.size = 10.0;
+    ParagraphBlock paragraph;
+    paragraph.runs.push_back(run);
+    frame.paragraphs.push_back(paragraph);
+    const std::vector<DrawItem> items = layout_frame(*context, frame);
+    ASSERT_EQ(items.size(), 1u);
+    const auto& turned = std::get<draw::Group>(items[0].value).children;
+    std::string texts;
+    std::size_t upright = 0;
+    for (const DrawItem& item : turned) {
+        const auto* group = std::get_if<draw::Group>(&item.value);
+        const DrawItem& inner = group != nullptr ? group->children.at(0) : item;
+        const auto& text = std::get<draw::Text>(inner.value);
+        EXPECT_FALSE(text.glyphs.empty());
+        texts += text.text + "|";
+        upright += group != nullptr;
+    }
+    EXPECT_EQ(texts, "日|本|ab|");
+    EXPECT_EQ(upright, 2u);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ std::vector<DrawItem> layout_frame(DocumentContext& context, const TextFrame& fr
     const double x0 = finite_or_zero(frame.x0);
     const double y0 = finite_or_zero(frame.y0);
     translate(items, x0 + block_offset, y0 + offset);
-    flow::stand_upright(items, frame.upright);
+    flow::stand_upright(items, frame.upright, context.fonts());
 
     if (!std::isfinite(frame.rotation)) return items;
     double degrees = std::fmod(frame.rotation, 360.0);

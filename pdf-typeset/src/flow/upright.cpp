@@ -36,6 +36,21 @@ draw::Text piece_of(const draw::Text& text, std::size_t first, std::size_t end, 
     return out;
 }
 
+// A plain item's characters as glyphs of its font, each advancing by its
+// width and the item's character spacing.
+void give_glyphs(draw::Text& text, const std::vector<UsedFont>& fonts) {
+    if (!text.glyphs.empty() || text.font >= fonts.size()) return;
+    const UsedFont& font = fonts[text.font];
+    std::size_t at = 0;
+    while (at < text.text.size()) {
+        const auto cluster = static_cast<std::uint32_t>(at);
+        const char32_t character = next_code_point(text.text, at);
+        const std::uint16_t glyph = glyph_for(font, character);
+        text.glyphs.push_back({glyph, advance(font, glyph, text.size) + text.char_spacing, 0.0, 0.0, cluster});
+    }
+    text.char_spacing = 0.0;
+}
+
 // Pieces cut at cluster boundaries only make sense when clusters rise
 // through the run: left to right text, which vertical text is.
 bool clusters_rise(const draw::Text& text) {
@@ -91,17 +106,18 @@ void split(const draw::Text& text, Upright upright, std::vector<DrawItem>& out) 
 
 }  // namespace
 
-void stand_upright(std::vector<DrawItem>& items, Upright upright) {
+void stand_upright(std::vector<DrawItem>& items, Upright upright, const std::vector<UsedFont>& fonts) {
     if (upright == Upright::None) return;
     std::vector<DrawItem> out;
     out.reserve(items.size());
     for (DrawItem& item : items) {
         if (auto* group = std::get_if<draw::Group>(&item.value)) {
-            stand_upright(group->children, upright);
+            stand_upright(group->children, upright, fonts);
             out.push_back(std::move(item));
             continue;
         }
-        const auto* text = std::get_if<draw::Text>(&item.value);
+        auto* text = std::get_if<draw::Text>(&item.value);
+        if (text != nullptr) give_glyphs(*text, fonts);
         if (text == nullptr || !clusters_rise(*text)) {
             out.push_back(std::move(item));
             continue;

@@ -6,13 +6,15 @@
 
 #include <vector>
 
+#include "pdf-typeset/faces.hpp"
 #include "pdf-typeset/flow.hpp"
 #include "pdf-typeset/page.hpp"
 
 namespace deckforge::typeset::flow {
 
-// Applies to shaped text items (their glyphs say where each character is);
-// items without glyphs stay turned with their lines.
-void stand_upright(std::vector<DrawItem>& items, Upright upright);
+// Text items without glyphs are first given their fonts' glyphs, so that
+// each character can be placed on its own; `fonts` are the used fonts the
+// items name.
+void stand_upright(std::vector<DrawItem>& items, Upright upright, const std::vector<UsedFont>& fonts);
 
 }  // namespace deckforge::typeset::flow
