@@ -594,6 +594,33 @@ TEST_F(Metafile, TextIsSetInOurFontsAtTheRecordsAdvances) {
     EXPECT_NEAR(metafile::apply(t, {stretched[0].first->x, stretched[0].first->y}).x, 20.0, 1e-9);
 }
 
+// Characters the record's font lacks come from the fallback faces, each
+// text item in one face, all of them at the record's places.
+TEST_F(Metafile, TextFallsBackPerCharacter) {
+    const std::string bytes = Emf().add(EmrExtCreateFontIndirectW, font(1, -20, u"Liberation Sans"))
+                                  .add(EmrSelectObject, one(1))
+                                  .add(EmrSetTextAlign, one(24))
+                                  .add(EmrExtTextOutW, text_w(10, 40, u"A\u4E2DB", {20, 20, 20}))
+                                  .bytes();
+    const Items drawn = draw(bytes);
+    const auto texts = leaves_of<typeset::draw::Text>(drawn);
+    std::string all;
+    for (const auto& [text, leaf] : texts) all += text->text;
+    EXPECT_EQ(all, "A\u4E2D" "B");
+    std::vector<double> places;
+    for (const auto& [text, leaf] : texts) {
+        double pen = text->x;
+        for (const auto& glyph : text->glyphs) {
+            places.push_back(metafile::apply(leaf.to_page, {pen, text->y}).x);
+            pen += glyph.advance;
+        }
+    }
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_NEAR(places[0], 30.0, 1e-9);
+    EXPECT_NEAR(places[1], 70.0, 1e-9);
+    EXPECT_NEAR(places[2], 110.0, 1e-9);
+}
+
 TEST_F(Metafile, WmfTextAndAlignment) {
     Bytes lf;
     lf.i16(-100).i16(0).i16(0).i16(0).i16(700).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).raw(std::string("Arial\0", 6));

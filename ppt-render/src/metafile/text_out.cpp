@@ -70,7 +70,12 @@ void Painter::text(const GdiText& out) {
     // The em size: a negative height is the characters' own, a positive one
     // the cell's, ascent and descent together.
     const std::uint32_t first_font = document_.face_for_char(face, chars.empty() ? U'A' : chars.front());
-    const typeset::UsedFont& metrics = document_.fonts()[first_font];
+    // Copied: resolving the other characters may add fonts and move the list.
+    const typeset::UsedFont& first = document_.fonts()[first_font];
+    const struct {
+        double ascent, descent, underline_position, underline_thickness, strikeout_position, strikeout_size;
+    } metrics{first.ascent,           first.descent,           first.underline_position,
+              first.underline_thickness, first.strikeout_position, first.strikeout_size};
     const double device_pixel = pixel_ / linear_scale(output) * unit;
     double em = font.height == 0 ? default_font_pixels * device_pixel : std::abs(font.height) * y_scale;
     if (font.height > 0 && metrics.ascent + metrics.descent > 0.0) em /= metrics.ascent + metrics.descent;
