@@ -47,7 +47,10 @@ TEST(RunFamily, ChoosesTheTypefaceForTheText) {
         {"\xe3\x80\x81", latin, asian, none, "Asian"},           // ideographic comma
         {"\xef\xbc\x81", latin, asian, none, "Asian"},           // full-width exclamation mark
         {"\xf0\xa0\x80\x80", latin, asian, none, "Asian"},       // U+20000
-        {"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", latin, asian, complex, "Latin"},  // Arabic is not east-asian
+        {"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", latin, asian, complex, "Complex"},  // Arabic
+        {"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", latin, asian, none, "Latin"},
+        {"\xe0\xb8\x9c 12", latin, asian, complex, "Complex"},  // Thai with digits
+        {"12 %", latin, asian, complex, "Latin"},
         {"\xe4\xb8", latin, asian, none, "Latin"},               // a cut-off sequence decodes to nothing asian
     };
     for (const auto& c : cases) EXPECT_EQ(run_family(c.text, c.latin, c.asian, c.complex), c.expected) << c.text;

@@ -31,7 +31,9 @@ struct ResolvedFace {
 };
 
 // Which of a run's typefaces is requested: east-asian text prefers the
-// east-asian face, other text the latin one; "Calibri" when none is given.
+// east-asian face, text in a complex script (Arabic, Hebrew, Indic, Thai...)
+// the complex-script face when there is one, other text the latin one;
+// "Calibri" when none is given.
 std::string run_family(std::string_view text, const std::optional<std::string>& latin,
                        const std::optional<std::string>& east_asian, const std::optional<std::string>& complex_script);
 
